@@ -1,0 +1,106 @@
+#include "core/numtext.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kv {
+
+namespace {
+
+double parseRadix(const QString &digits, int radix)
+{
+    qint64 value = 0;
+    int count = 0;
+    for (QChar c : digits) {
+        const int d = c.isDigit() ? c.digitValue()
+                     : (radix == 16 && c.toUpper() >= 'A' && c.toUpper() <= 'F') ? c.toUpper().unicode() - 'A' + 10
+                     : -1;
+        if (d < 0 || d >= radix || ++count > 16)
+            break;
+        value = value * radix + d;
+    }
+    // Hex and octal texts are 16- or 32-bit two's complement, as "&HFFFF" is -1.
+    if (count <= 4 && radix == 16 && value > 0x7FFF)
+        return double(qint16(value));
+    if (value > 0x7FFFFFFF && value <= 0xFFFFFFFFLL)
+        return double(qint32(quint32(value)));
+    return double(value);
+}
+
+} // namespace
+
+double leadingNumber(const QString &text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            s.append(c);
+
+    if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive))
+        return parseRadix(s.mid(2), 16);
+    if (s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive))
+        return parseRadix(s.mid(2), 8);
+
+    int i = 0;
+    const int n = s.size();
+    QString number;
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        number.append(s[i++]);
+    bool digits = false;
+    while (i < n && s[i].isDigit()) { number.append(s[i++]); digits = true; }
+    if (i < n && s[i] == '.') {
+        number.append(s[i++]);
+        while (i < n && s[i].isDigit()) { number.append(s[i++]); digits = true; }
+    }
+    if (!digits)
+        return 0.0;
+    if (i < n && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        QString exp = QStringLiteral("e");
+        int j = i + 1;
+        if (j < n && (s[j] == '+' || s[j] == '-'))
+            exp.append(s[j++]);
+        bool expDigits = false;
+        while (j < n && s[j].isDigit()) { exp.append(s[j++]); expDigits = true; }
+        if (expDigits)
+            number.append(exp);
+    }
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+double roundHalfEven(double v)
+{
+    return std::nearbyint(v); // the default rounding mode is to nearest, ties to even
+}
+
+template <typename T> static std::optional<T> fitting(double v)
+{
+    if (!std::isfinite(v))
+        return std::nullopt;
+    const double r = roundHalfEven(v);
+    if (r < double(std::numeric_limits<T>::min()) || r > double(std::numeric_limits<T>::max()))
+        return std::nullopt;
+    return T(r);
+}
+
+template <typename T> static T clamped(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    const double r = roundHalfEven(v);
+    if (r <= double(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    if (r >= double(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return T(r);
+}
+
+std::optional<int16_t> toInt16(double v) { return fitting<int16_t>(v); }
+std::optional<int32_t> toInt32(double v) { return fitting<int32_t>(v); }
+int16_t toInt16Clamped(double v) { return clamped<int16_t>(v); }
+int32_t toInt32Clamped(double v) { return clamped<int32_t>(v); }
+uint8_t toUInt8Clamped(double v) { return clamped<uint8_t>(v); }
+
+} // namespace kv

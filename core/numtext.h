@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace kv {
+
+// Numbers typed by the user or read from text files are converted the way
+// the original program's language did: the leading number of the text
+// ("12-3" -> 12, "" -> 0, " 1 2" -> 12, "&HFF" -> 255), then rounded to a
+// whole number with halves to the even neighbour.
+double leadingNumber(const QString &text);
+
+// Halves to even, as everywhere in the design (never qRound).
+double roundHalfEven(double v);
+
+// A whole-number field: the rounded value, or nothing when it does not fit.
+std::optional<int16_t> toInt16(double v);
+std::optional<int32_t> toInt32(double v);
+
+// The same, clamped to the field's range instead of refused.
+int16_t toInt16Clamped(double v);
+int32_t toInt32Clamped(double v);
+uint8_t toUInt8Clamped(double v);
+
+} // namespace kv
