@@ -1,4 +1,0 @@
-tests/fixtures/kv_fixtures_autogen/timestamp: \
-  /work/main/tests/fixtures/CMakeLists.txt \
-  /work/main/tests/fixtures/theaterbuilder.cpp \
-  /usr/bin/cmake
