@@ -10,6 +10,12 @@
 #  define KV_GRID_API __attribute__((visibility("default")))
 #endif
 
+// Serials count from 1, row by row: (y - 1) * width + x. Arithmetic wraps.
+// Reducers of a 2 x 2 block: ElvRMS rounds the root mean square up (at most
+// 32767), ElvSimpleMean truncates toward zero, ElvMax takes the largest.
+// BreakElv halves an n x n grid with reducer 1, 2 or 3 and always returns 0.
+// KV_ReverseString prints a NUL-terminated text to stderr and reverses it in
+// place; the caller keeps the buffer.
 extern "C" {
 KV_GRID_API int32_t XYToSerial(int32_t x, int32_t y, int32_t width);
 KV_GRID_API int32_t SegToSerial(int32_t segX, int32_t segY, int32_t inX, int32_t inY, int32_t width);

@@ -1,0 +1,236 @@
+#include "core/featurefile.h"
+
+#include "core/numtext.h"
+#include "platform/fileerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QStringList>
+
+#include <array>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+constexpr std::array<const char *, 6> keywords = {"AIRPORT", "CITY", "COAST", "LABEL", "RIVER", "ROAD"};
+
+// The error numbers and texts users of the original program know.
+TDFLineError overflow() { return {6, QStringLiteral("Overflow"), 0, {}}; }
+TDFLineError missing() { return {9, QStringLiteral("Subscript out of range"), 0, {}}; }
+TDFLineError notANumber() { return {13, QStringLiteral("Type mismatch"), 0, {}}; }
+
+int kindOfKeyword(const QString &token)
+{
+    for (size_t i = 0; i < keywords.size(); ++i)
+        if (token.compare(QLatin1String(keywords[i]), Qt::CaseInsensitive) == 0)
+            return int(i) + 1;
+    return 0;
+}
+
+bool carriesText(int kind)
+{
+    return kind == int(FeatureKind::Airport) || kind == int(FeatureKind::Label);
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool isBlankLine(const QString &line)
+{
+    for (QChar c : line)
+        if (!isBlank(c))
+            return false;
+    return true;
+}
+
+const QString &token(const QStringList &tokens, qsizetype index)
+{
+    if (index >= tokens.size())
+        throw missing();
+    return tokens[index];
+}
+
+double strictNumber(const QString &part)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(part, &ok);
+    if (!ok || !std::isfinite(v))
+        throw notANumber();
+    return v + 0.0; // no negative zero
+}
+
+// Parses the tokens after the keyword into a complete feature; throws on the
+// first thing that cannot be read.
+Feature parseFeature(const QStringList &tokens, int kind)
+{
+    const std::optional<int16_t> count = toInt16(leadingNumber(token(tokens, 1)));
+    if (!count)
+        throw overflow();
+    if (*count < 0)
+        throw missing();
+
+    Feature feature;
+    feature.PointCount = *count;
+    feature.Points.resize(size_t(*count) + 1);
+    for (int j = 1; j <= *count; ++j)
+        feature.Points[size_t(j)] = ParseXYPair(token(tokens, j + 1));
+
+    const std::optional<int32_t> value = toInt32(leadingNumber(token(tokens, *count + 2)));
+    if (!value)
+        throw overflow();
+    feature.Value = *value;
+
+    if (carriesText(kind))
+        feature.Text = tokens.mid(*count + 3).join(u' ');
+    return feature;
+}
+
+QString coordinateText(double v)
+{
+    return QString::number(roundHalfEven(v) + 0.0, 'f', 0);
+}
+
+} // namespace
+
+QString TDFLineError::message() const
+{
+    return QStringLiteral("ERROR number %1\n%2").arg(number).arg(description);
+}
+
+QString featureKeyword(int kind)
+{
+    if (kind < 1 || kind > int(keywords.size()))
+        return {};
+    return QLatin1String(keywords[size_t(kind) - 1]);
+}
+
+FeatureLayer emptyFeatureLayer()
+{
+    return FeatureLayer(1);
+}
+
+FeatureLayer &FeatureLayers::layer(FeatureKind kind)
+{
+    switch (kind) {
+    case FeatureKind::Airport: return AirportFeatures;
+    case FeatureKind::City: return CityFeatures;
+    case FeatureKind::Coast: return CoastFeatures;
+    case FeatureKind::Label: return LabelFeatures;
+    case FeatureKind::River: return RiverFeatures;
+    case FeatureKind::Road: break;
+    }
+    return RoadFeatures;
+}
+
+void FeatureLayers::clear()
+{
+    for (int kind = 1; kind <= 6; ++kind)
+        layer(FeatureKind(kind)) = emptyFeatureLayer();
+}
+
+FeaturePoint ParseXYPair(const QString &token)
+{
+    const QStringList parts = token.split(u',');
+    if (parts.size() < 2)
+        throw missing();
+    return {strictNumber(parts[0]), strictNumber(parts[1])};
+}
+
+// A bad line adds nothing: a half-read feature would carry invented 0,0
+// points into the drawing and into every export.
+bool ParseTDFLine(const QString &line, const FeatureLayerOf &layerOf, const TDFLineErrorHandler &onError)
+{
+    if (isBlankLine(line))
+        return false;
+    QString spaced = line;
+    spaced.replace(u'\t', u' ');
+    const QStringList tokens = spaced.split(u' ', Qt::SkipEmptyParts);
+    const int kind = kindOfKeyword(tokens.value(0));
+    if (kind == 0)
+        return false;
+
+    try {
+        Feature feature = parseFeature(tokens, kind);
+        FeatureLayer &layer = layerOf(FeatureKind(kind));
+        if (layer.empty())
+            layer.emplace_back(); // the placeholder
+        if (layer.size() - 1 >= size_t(MaxFeaturesPerLayer))
+            throw overflow();
+        layer.push_back(std::move(feature));
+        return true;
+    } catch (TDFLineError &error) {
+        error.line = line;
+        if (onError)
+            onError(error);
+        return false;
+    }
+}
+
+bool ParseTDFLine(const QString &line, FeatureLayers &layers, const TDFLineErrorHandler &onError)
+{
+    return ParseTDFLine(line, [&layers](FeatureKind kind) -> FeatureLayer & { return layers.layer(kind); },
+                        onError);
+}
+
+int LoadTDFFile(const QString &path, const FeatureLayerOf &layerOf, const TDFLineErrorHandler &onError)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot open the feature file \"%1\": %2.")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Cannot read the feature file \"%1\": %2.")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QString text = QString::fromLatin1(bytes);
+
+    // A line ends at CR LF, CR or LF: files edited on Linux end their lines
+    // in LF alone and must not run together into one line.
+    int added = 0;
+    int lineNumber = 0;
+    const auto reportWithLine = [&](const TDFLineError &error) {
+        if (!onError)
+            return;
+        TDFLineError numbered = error;
+        numbered.lineNumber = lineNumber;
+        onError(numbered);
+    };
+    qsizetype start = 0;
+    const qsizetype length = text.size();
+    while (start < length) {
+        qsizetype end = start;
+        while (end < length && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        ++lineNumber;
+        if (ParseTDFLine(text.mid(start, end - start), layerOf, reportWithLine))
+            ++added;
+        if (end < length && text[end] == u'\r' && end + 1 < length && text[end + 1] == u'\n')
+            ++end;
+        start = end + 1;
+    }
+    return added;
+}
+
+int LoadTDFFile(const QString &path, FeatureLayers &layers, const TDFLineErrorHandler &onError)
+{
+    return LoadTDFFile(path, [&layers](FeatureKind kind) -> FeatureLayer & { return layers.layer(kind); },
+                       onError);
+}
+
+QString FeatureToTDFLine(const Feature &feature, int kind)
+{
+    QString line = featureKeyword(kind) + u' ' + QString::number(feature.PointCount) + u' ';
+    for (size_t i = 1; i < feature.Points.size(); ++i)
+        line += coordinateText(feature.Points[i].X) + u',' + coordinateText(feature.Points[i].Y) + u' ';
+    line += QString::number(feature.Value);
+    if (!feature.Text.isEmpty())
+        line += u' ' + feature.Text;
+    return line;
+}
+
+} // namespace kv

@@ -1,0 +1,7 @@
+#include "editor/ui/frmkvfeatures.h"
+
+FrmKVFeatures::FrmKVFeatures(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FrmKVFeatures"));
+    setWindowTitle(QStringLiteral("Features"));
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <QWidget>
+#include <cstdint>
+
+class frmKVSearchResults : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmKVSearchResults(QWidget *parent = nullptr);
+
+};

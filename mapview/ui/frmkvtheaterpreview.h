@@ -1,0 +1,10 @@
+#pragma once
+#include <QWidget>
+#include <cstdint>
+
+class FrmKVTheaterPreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmKVTheaterPreview(QWidget *parent = nullptr);
+
+};
