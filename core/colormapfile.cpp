@@ -1,0 +1,128 @@
+#include "core/colormapfile.h"
+#include "core/binaryreader.h"
+#include "platform/fileerror.h"
+#include "platform/savefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
+#include <type_traits>
+
+namespace kv {
+
+namespace {
+
+static_assert(kMapPaletteOffset + 256 * 4 == 1052);
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+class RecordWriter {
+public:
+    template <typename T> void put(T v)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        char bytes[sizeof(T)];
+        std::memcpy(bytes, &v, sizeof(T)); // the platform is little-endian, as the file
+        m_out.append(bytes, qsizetype(sizeof(T)));
+    }
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    QByteArray m_out;
+};
+
+} // namespace
+
+MapFileRecord decodeMapFileRecord(const QByteArray &data, const QString &fileName)
+{
+    if (data.size() < kMapFileRecordBytes)
+        throw FileError(QStringLiteral("\"%1\": the colour map is %2 bytes long, a colour map needs %3 bytes")
+                            .arg(shown(fileName))
+                            .arg(data.size())
+                            .arg(kMapFileRecordBytes));
+    BinaryReader in(data, shown(fileName));
+    MapFileRecord r;
+    r.FeetBetweenL0Tiles = in.f32();
+    r.MeaMapWidth = in.i32();
+    r.MeaMapHeight = in.i32();
+    r.FeetBetweenMeaPoints = in.f32();
+    r.NumberOfLods = in.i32();
+    r.LastNearTiledLod = in.i32();
+    r.LastFarTiledLod = in.i32();
+    for (PaletteEntry &e : r.Palette) {
+        e.R = in.u8();
+        e.G = in.u8();
+        e.B = in.u8();
+        e.A = in.u8();
+    }
+    for (int32_t *field : {&r.L0MapWidth, &r.L0MapHeight, &r.L1MapWidth, &r.L1MapHeight,
+                           &r.L2MapWidth, &r.L2MapHeight, &r.L3MapWidth, &r.L3MapHeight,
+                           &r.L4MapWidth, &r.L4MapHeight, &r.L5MapWidth, &r.L5MapHeight, &r.Flags})
+        *field = in.i32();
+    r.Longitude = in.f32();
+    r.Latitude = in.f32();
+    return r;
+}
+
+QByteArray encodeMapFileRecord(const MapFileRecord &r)
+{
+    RecordWriter out;
+    out.put(r.FeetBetweenL0Tiles);
+    out.put(r.MeaMapWidth);
+    out.put(r.MeaMapHeight);
+    out.put(r.FeetBetweenMeaPoints);
+    out.put(r.NumberOfLods);
+    out.put(r.LastNearTiledLod);
+    out.put(r.LastFarTiledLod);
+    for (const PaletteEntry &e : r.Palette) {
+        out.put(e.R);
+        out.put(e.G);
+        out.put(e.B);
+        out.put(e.A);
+    }
+    for (int32_t field : {r.L0MapWidth, r.L0MapHeight, r.L1MapWidth, r.L1MapHeight,
+                          r.L2MapWidth, r.L2MapHeight, r.L3MapWidth, r.L3MapHeight,
+                          r.L4MapWidth, r.L4MapHeight, r.L5MapWidth, r.L5MapHeight, r.Flags})
+        out.put(field);
+    out.put(r.Longitude);
+    out.put(r.Latitude);
+    QByteArray bytes = out.take();
+    Q_ASSERT(bytes.size() == kMapFileRecordBytes);
+    return bytes;
+}
+
+MapFileRecord readMapFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot open \"%1\": %2").arg(shown(path), file.errorString()));
+    const QByteArray data = file.read(kMapFileRecordBytes);
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Cannot read \"%1\": %2").arg(shown(path), file.errorString()));
+    return decodeMapFileRecord(data, path);
+}
+
+void writeMapFile(const QString &path, const MapFileRecord &record)
+{
+    QByteArray data = encodeMapFileRecord(record);
+    QFile existing(path);
+    if (existing.exists()) {
+        // A longer file keeps what follows the record, as it always has.
+        if (!existing.open(QIODevice::ReadOnly))
+            throw FileError(QStringLiteral("Cannot open \"%1\": %2").arg(shown(path), existing.errorString()));
+        if (existing.size() > kMapFileRecordBytes) {
+            existing.seek(kMapFileRecordBytes);
+            const QByteArray tail = existing.readAll();
+            if (existing.error() != QFileDevice::NoError)
+                throw FileError(QStringLiteral("Cannot read \"%1\": %2").arg(shown(path), existing.errorString()));
+            data += tail;
+        }
+        existing.close();
+    }
+    saveFileAtomically(path, data);
+}
+
+} // namespace kv

@@ -1,0 +1,174 @@
+#include "core/postmapfile.h"
+#include "core/binaryreader.h"
+#include "core/debuglog.h"
+#include "core/numtext.h"
+#include "library/gridmath.h"
+#include "platform/fileerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace kv {
+
+namespace {
+
+using LogFn = void (*)(const QString &);
+
+void noLog(const QString &) {}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot open \"%1\": %2").arg(shown(path), file.errorString()));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Cannot read \"%1\": %2").arg(shown(path), file.errorString()));
+    return data;
+}
+
+// Segments per side from the O file's length, which must be 4 × S² bytes.
+int32_t segmentsPerSide(const QByteArray &o, const QString &oFile)
+{
+    const qint64 length = o.size();
+    if (length == 0)
+        throw FileError(QStringLiteral("\"%1\": the offset file is empty").arg(shown(oFile)));
+    const qint64 entries = length / 4;
+    const auto s = qint64(roundHalfEven(std::sqrt(double(entries))));
+    if (length % 4 != 0 || s * s != entries)
+        throw FileError(QStringLiteral("\"%1\": the offset file is %2 bytes long, which is not 4 × S² bytes "
+                                       "for a whole number S of segments per side")
+                            .arg(shown(oFile))
+                            .arg(length));
+    // Post serials are signed 32-bit numbers.
+    const qint64 side = s * kSegmentSide;
+    if (side * side > std::numeric_limits<int32_t>::max())
+        throw FileError(QStringLiteral("\"%1\": a map of %2 segments per side is too large")
+                            .arg(shown(oFile))
+                            .arg(s));
+    return int32_t(s);
+}
+
+// Every entry must point at a whole segment inside the L file.
+void checkOffsets(const QByteArray &o, int32_t s, qint64 lSize, const QString &lFile, const QString &oFile)
+{
+    BinaryReader entries(o, shown(oFile));
+    for (int32_t segY = 1; segY <= s; ++segY) {
+        for (int32_t segX = 1; segX <= s; ++segX) {
+            const qint32 offset = entries.i32();
+            if (offset < 0)
+                throw FileError(QStringLiteral("\"%1\": segment (%2, %3) has the negative offset %4 in \"%5\"")
+                                    .arg(shown(lFile))
+                                    .arg(segX)
+                                    .arg(segY)
+                                    .arg(offset)
+                                    .arg(shown(oFile)));
+            if (qint64(offset) + kSegmentBytes > lSize)
+                throw FileError(QStringLiteral("\"%1\": segment (%2, %3) at offset %4 runs past the end of the file "
+                                               "(a segment is %5 bytes, the file is %6 bytes long)")
+                                    .arg(shown(lFile))
+                                    .arg(segX)
+                                    .arg(segY)
+                                    .arg(offset)
+                                    .arg(kSegmentBytes)
+                                    .arg(lSize));
+        }
+    }
+}
+
+LxArray allocatePosts(int32_t side, const QString &oFile)
+{
+    try {
+        return LxArray(std::size_t(side) * std::size_t(side));
+    } catch (const std::bad_alloc &) {
+        throw FileError(QStringLiteral("\"%1\": not enough memory for a map of %2 × %2 posts")
+                            .arg(shown(oFile))
+                            .arg(side));
+    }
+}
+
+LxPost readPost(BinaryReader &l)
+{
+    LxPost p;
+    p.TileOffset = l.i32();
+    p.Elevation = l.i16();
+    p.Palette = l.u8();
+    p.X1 = l.u8();
+    p.X2 = l.u8();
+    return p;
+}
+
+// Copies each entry's segment into place, a segment row at a time.
+void fillPosts(PostMap &map, const QByteArray &lData, const QByteArray &oData, int32_t s,
+               const QString &lFile, const QString &oFile, const Progress &progress)
+{
+    BinaryReader entries(oData, shown(oFile));
+    BinaryReader l(lData, shown(lFile));
+    const int32_t side = map.MapWidth;
+    const qint64 total = qint64(map.LxArr.size());
+    for (int32_t segY = 1; segY <= s; ++segY) {
+        for (int32_t segX = 1; segX <= s; ++segX) {
+            l.seek(entries.i32());
+            // A stored segment is contiguous, bottom row first, each row left to right.
+            for (int32_t inY = 1; inY <= kSegmentSide; ++inY) {
+                for (int32_t inX = 1; inX <= kSegmentSide; ++inX) {
+                    const qint64 serial = SegToSerial(segX, segY, inX, inY, side);
+                    if (serial < 1 || serial > total)
+                        l.fail(QStringLiteral("post (%1, %2) of segment (%3, %4) falls outside the map")
+                                   .arg(inX).arg(inY).arg(segX).arg(segY));
+                    map.LxArr[std::size_t(serial - 1)] = readPost(l);
+                }
+            }
+        }
+        progress.set(roundHalfEven(segY * 100.0 / s));
+    }
+}
+
+PostMap readPair(const QString &lFile, const QString &oFile, const Progress &progress, LogFn logLine,
+                 const QString &status)
+{
+    progress.set(0);
+    if (!status.isEmpty())
+        progress.say(status);
+    const QByteArray lData = readWholeFile(lFile);
+    const QByteArray oData = readWholeFile(oFile);
+    logLine(QStringLiteral("Opened L&O Files..."));
+
+    const int32_t s = segmentsPerSide(oData, oFile);
+    PostMap map;
+    map.MapWidth = s * kSegmentSide;
+    logLine(QStringLiteral("MapWidth is %1").arg(map.MapWidth));
+
+    checkOffsets(oData, s, lData.size(), lFile, oFile);
+    map.LxArr = allocatePosts(map.MapWidth, oFile);
+    logLine(QStringLiteral("Redimed LxArr, 1 to %1").arg(qint64(map.MapWidth) * map.MapWidth));
+
+    fillPosts(map, lData, oData, s, lFile, oFile, progress);
+    logLine(QStringLiteral("Loaded L&O Files..."));
+    logLine(QStringLiteral("Closed L&O Files..."));
+    return map;
+}
+
+} // namespace
+
+PostMap LoadLFile(const QString &lFile, const QString &oFile, const Progress &progress)
+{
+    PostMap map = readPair(lFile, oFile, progress, &DebugWrite, QStringLiteral("Loading L2 File..."));
+    DebugWrite(QStringLiteral("Exiting LoadLFile..."));
+    return map;
+}
+
+PostMap readLxPair(const QString &lFile, const QString &oFile, const Progress &progress)
+{
+    return readPair(lFile, oFile, progress, &noLog, QString());
+}
+
+} // namespace kv
