@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 namespace kv {
 
@@ -17,12 +19,19 @@ struct FileDialogOptions {
     int filterIndex = 1;   // counted from 1, as the design counts filters
     QString fileName;      // proposed name or path
     QString initialDir;
-    bool fileMustExist = false; // open dialogs of existing files
+    bool fileMustExist = false;  // open dialogs of existing files; save dialogs ignore it
+    bool overwritePrompt = true; // save dialogs ask before replacing a file
 };
 
 struct FileChoice {
     QString path;
     int filterIndex = 1;   // the filter the user left selected, from 1
+};
+
+// Several files chosen at once in one open dialog.
+struct FileChoices {
+    QStringList paths;     // full paths, in the order the dialog gave them
+    int filterIndex = 1;
 };
 
 struct FontChoice {
@@ -44,6 +53,9 @@ public:
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                             const QString &defaultText) = 0;
     virtual std::optional<FileChoice> openFile(const FileDialogOptions &options) = 0;
+    // An open dialog in which several files may be chosen; nullopt when cancelled.
+    virtual std::optional<FileChoices> openFiles(const FileDialogOptions &options);
+    // Never requires the file to exist, whatever options.fileMustExist says.
     virtual std::optional<FileChoice> saveFile(const FileDialogOptions &options) = 0;
     // empty when cancelled
     virtual QString browseForFolder(const QString &title, const QString &startFolder) = 0;
@@ -51,8 +63,18 @@ public:
     virtual std::optional<FontChoice> chooseFont(const FontChoice &initial) = 0;
 };
 
+// Thrown by the dialogs in use when none were installed: a dialog asked for
+// with nobody to answer it is a fault of the program or the test, never a
+// silent "Cancel". The message quotes the dialog's text.
+class NoDialogsInstalled : public std::logic_error {
+public:
+    explicit NoDialogsInstalled(const QString &what)
+        : std::logic_error(what.toStdString()) {}
+};
+
 // The dialogs in use. The program installs the Qt implementation at start;
-// tests install a script.
+// tests install a script. Until something is installed (or after
+// setDialogs(nullptr)) every dialog throws NoDialogsInstalled.
 Dialogs &dialogs();
 void setDialogs(Dialogs *dialogs);
 

@@ -4,8 +4,13 @@
 namespace kv {
 
 // The program folder with a trailing separator: the executable's folder, or
-// the folder named by KV_APP_PATH (tests point it at a temporary folder).
+// the folder named by KV_APP_PATH (tests point it at a temporary folder), or
+// the one given to setAppPath, which wins over both.
 QString AppPath();
+
+// Overrides AppPath() for the rest of the run (a trailing separator is added
+// when missing); an empty path removes the override.
+void setAppPath(const QString &folder);
 
 // Joins two parts with exactly one native separator between them.
 QString joinPath(const QString &a, const QString &b);
@@ -13,10 +18,22 @@ QString joinPath(const QString &a, const QString &b);
 // Theater files come from Windows with any letter case. Returns the existing
 // file's or folder's real path when one matches without regard to case (each
 // path component resolved in turn; separators '\\' and '/' both accepted),
-// else the path as given.
+// else the path as given, its separators made native.
+//
+// In detail: the result always uses '/' (the native separator here), with
+// repeated separators collapsed and a trailing separator kept. Components
+// are resolved as far as they exist; the first one that matches nothing and
+// everything after it are kept as given, so a new file in an existing folder
+// gets the folder's real name. Where several entries of a folder match, the
+// one spelt exactly as asked wins, else the first in code-point order. An
+// existing path is returned without listing any folder. Relative paths stay
+// relative (to the current folder). Letter case is never changed otherwise.
 QString resolvePath(const QString &path);
 
 // True when a file (not a folder) exists at the case-insensitively resolved path.
 bool theaterFileExists(const QString &path);
+
+// True when a folder exists at the case-insensitively resolved path.
+bool theaterFolderExists(const QString &path);
 
 } // namespace kv

@@ -1,0 +1,114 @@
+#include "core/filemanip.h"
+
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kv {
+
+namespace {
+
+bool isSeparator(QChar c)
+{
+    return c == u'\\' || c == u'/';
+}
+
+QString withoutOneTrailingSeparator(const QString &path)
+{
+    if (path.size() > 1 && isSeparator(path.back()))
+        return path.left(path.size() - 1);
+    return path;
+}
+
+// The existing entry the path names (found without regard to case), or the
+// path as far as it could be resolved.
+QString located(const QString &path)
+{
+    return resolvePath(withoutOneTrailingSeparator(path));
+}
+
+QFileInfoList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::NoSort);
+}
+
+bool isReadOnly(const QFileInfo &info)
+{
+    return !(info.permissions() & QFileDevice::WriteOwner);
+}
+
+// Whether the tree below folder holds an item that would have to be forced.
+bool holdsReadOnlyItem(const QString &folder)
+{
+    for (const QFileInfo &entry : entriesOf(folder)) {
+        if (entry.isSymLink())
+            continue;
+        if (isReadOnly(entry))
+            return true;
+        if (entry.isDir() && holdsReadOnlyItem(entry.filePath()))
+            return true;
+    }
+    return false;
+}
+
+bool removeTree(const QString &folder)
+{
+    for (const QFileInfo &entry : entriesOf(folder)) {
+        // Links first: isDir() follows them, and their targets are not ours.
+        if (entry.isSymLink()) {
+            if (!QFile::remove(entry.filePath()))
+                return false;
+        } else if (entry.isDir()) {
+            if (!removeTree(entry.filePath()))
+                return false;
+        } else if (!QFile::remove(entry.filePath())) {
+            return false;
+        }
+    }
+    return QDir().rmdir(folder);
+}
+
+} // namespace
+
+bool FileExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    return QFileInfo(located(path)).isFile();
+}
+
+bool FolderExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    return QFileInfo(located(path)).isDir();
+}
+
+bool DeleteFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString folder = located(path);
+    const QFileInfo info(folder);
+    if (info.isSymLink() || !info.isDir())
+        return false;
+    if (isReadOnly(info) || holdsReadOnlyItem(folder))
+        return false;
+    return removeTree(folder);
+}
+
+bool CreateFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString folder = located(path);
+    const QFileInfo info(folder);
+    if (info.exists() || info.isSymLink())
+        return false;
+    return QDir().mkdir(folder);
+}
+
+} // namespace kv

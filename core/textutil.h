@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+namespace kv {
+
+// How GetTextBetween looks for its markers.
+enum class CompareMode {
+    Binary = 0, // letter for letter
+    Text = 1,   // without regard to letter case
+};
+
+// Looks for startMarker at or after the 1-based position start, then for
+// endMarker after it. On success sets result to the text between them (the
+// markers excluded) and returns true; otherwise returns false with result
+// empty. A start position below 1 counts as 1.
+bool GetTextBetween(int start, const QString &text, QString &result, const QString &startMarker,
+                    const QString &endMarker, CompareMode mode);
+
+// The text with every line end written as CR LF: a lone LF or a lone CR
+// becomes CR LF, CR LF stays, and a CR that ends the text stays alone (its LF
+// may come with the next piece of a reply).
+QString NormalizeLineEnds(const QString &text);
+
+} // namespace kv

@@ -1,0 +1,74 @@
+#include "platform/dialogs.h"
+
+namespace kv {
+
+std::optional<FileChoices> Dialogs::openFiles(const FileDialogOptions &options)
+{
+    // Implementations without a multi-file dialog offer one file.
+    const auto one = openFile(options);
+    if (!one)
+        return std::nullopt;
+    return FileChoices{QStringList{one->path}, one->filterIndex};
+}
+
+namespace {
+
+class NoDialogs final : public Dialogs {
+public:
+    MsgAnswer messageBox(const QString &text, MsgButtons, MsgIcon, const QString &title) override
+    {
+        refuse(QStringLiteral("message box \"%1\" (title \"%2\")").arg(text, title));
+    }
+    std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                    const QString &) override
+    {
+        refuse(QStringLiteral("input box \"%1\" (title \"%2\")").arg(prompt, title));
+    }
+    std::optional<FileChoice> openFile(const FileDialogOptions &o) override
+    {
+        refuse(QStringLiteral("open-file dialog \"%1\"").arg(o.title));
+    }
+    std::optional<FileChoices> openFiles(const FileDialogOptions &o) override
+    {
+        refuse(QStringLiteral("open-files dialog \"%1\"").arg(o.title));
+    }
+    std::optional<FileChoice> saveFile(const FileDialogOptions &o) override
+    {
+        refuse(QStringLiteral("save-file dialog \"%1\"").arg(o.title));
+    }
+    QString browseForFolder(const QString &title, const QString &) override
+    {
+        refuse(QStringLiteral("folder dialog \"%1\"").arg(title));
+    }
+    std::optional<uint32_t> chooseColor(uint32_t) override
+    {
+        refuse(QStringLiteral("colour dialog"));
+    }
+    std::optional<FontChoice> chooseFont(const FontChoice &) override
+    {
+        refuse(QStringLiteral("font dialog"));
+    }
+
+private:
+    [[noreturn]] static void refuse(const QString &dialog)
+    {
+        throw NoDialogsInstalled(QStringLiteral("No dialogs are installed to show the %1").arg(dialog));
+    }
+};
+
+NoDialogs g_noDialogs;
+Dialogs *g_dialogs = nullptr;
+
+} // namespace
+
+Dialogs &dialogs()
+{
+    return g_dialogs ? *g_dialogs : static_cast<Dialogs &>(g_noDialogs);
+}
+
+void setDialogs(Dialogs *dialogs)
+{
+    g_dialogs = dialogs;
+}
+
+} // namespace kv

@@ -1,0 +1,208 @@
+#include "platform/ui/qtdialogs.h"
+
+#include "platform/colors.h"
+#include "platform/filefilter.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace kv {
+
+namespace {
+
+QMessageBox::Icon qtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons qtButtons(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::OK: return QMessageBox::Ok;
+    case MsgButtons::OKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+// The box's first button is the default, as on Windows.
+QMessageBox::StandardButton firstButton(MsgButtons buttons)
+{
+    return buttons == MsgButtons::OK || buttons == MsgButtons::OKCancel ? QMessageBox::Ok
+                                                                        : QMessageBox::Yes;
+}
+
+// A box closed without a button (Escape, the window's close button).
+MsgAnswer closedAnswer(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::OK: return MsgAnswer::OK;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::OKCancel:
+    case MsgButtons::YesNoCancel: return MsgAnswer::Cancel;
+    }
+    return MsgAnswer::Cancel;
+}
+
+// Sets up a file dialog from the program's options: title, filter list,
+// preselected filter, proposed name and folder.
+void prepare(QFileDialog &dialog, const FileDialogOptions &options, const QStringList &filters)
+{
+    dialog.setWindowTitle(options.title);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(qtFilterForIndex(filters, options.filterIndex));
+    }
+    QString name = options.fileName;
+    name.replace(u'\\', u'/');
+    const QFileInfo proposed(name);
+    if (!name.isEmpty() && name.contains(u'/')) {
+        dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposed.fileName());
+    } else {
+        if (!options.initialDir.isEmpty())
+            dialog.setDirectory(options.initialDir);
+        if (!name.isEmpty())
+            dialog.selectFile(name);
+    }
+}
+
+int chosenFilterIndex(const QFileDialog &dialog, const QStringList &filters, int asked)
+{
+    const int index = filterIndexFromQt(filters, dialog.selectedNameFilter());
+    return index > 0 ? index : asked;
+}
+
+} // namespace
+
+QtDialogs::QtDialogs(QWidget *parent)
+    : m_parent(parent)
+{
+}
+
+QWidget *QtDialogs::owner() const
+{
+    return m_parent ? m_parent.data() : QApplication::activeWindow();
+}
+
+MsgAnswer QtDialogs::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+                                const QString &title)
+{
+    QMessageBox box(qtIcon(icon), title, text, qtButtons(buttons), owner());
+    box.setDefaultButton(firstButton(buttons));
+    switch (box.exec()) {
+    case QMessageBox::Ok: return MsgAnswer::OK;
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    default: return closedAnswer(buttons);
+    }
+}
+
+std::optional<QString> QtDialogs::inputBox(const QString &prompt, const QString &title,
+                                           const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner(), title, prompt, QLineEdit::Normal,
+                                               defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<FileChoice> QtDialogs::openFile(const FileDialogOptions &options)
+{
+    const QStringList filters = qtNameFilters(options.filter);
+    QFileDialog dialog(owner());
+    prepare(dialog, options, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FileChoice{QDir::toNativeSeparators(dialog.selectedFiles().first()),
+                      chosenFilterIndex(dialog, filters, options.filterIndex)};
+}
+
+std::optional<FileChoices> QtDialogs::openFiles(const FileDialogOptions &options)
+{
+    const QStringList filters = qtNameFilters(options.filter);
+    QFileDialog dialog(owner());
+    prepare(dialog, options, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    FileChoices choice;
+    for (const QString &path : dialog.selectedFiles())
+        choice.paths << QDir::toNativeSeparators(path);
+    choice.filterIndex = chosenFilterIndex(dialog, filters, options.filterIndex);
+    return choice;
+}
+
+std::optional<FileChoice> QtDialogs::saveFile(const FileDialogOptions &options)
+{
+    const QStringList filters = qtNameFilters(options.filter);
+    QFileDialog dialog(owner());
+    prepare(dialog, options, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A new file is what a save makes: never insist that it exists.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwritePrompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FileChoice{QDir::toNativeSeparators(dialog.selectedFiles().first()),
+                      chosenFilterIndex(dialog, filters, options.filterIndex)};
+}
+
+QString QtDialogs::browseForFolder(const QString &title, const QString &startFolder)
+{
+    const QString folder = QFileDialog::getExistingDirectory(owner(), title, startFolder);
+    return QDir::toNativeSeparators(folder);
+}
+
+std::optional<uint32_t> QtDialogs::chooseColor(uint32_t initial)
+{
+    const QColor color = QColorDialog::getColor(colorFromBgr(initial), owner());
+    if (!color.isValid())
+        return std::nullopt;
+    return bgrFromColor(color);
+}
+
+std::optional<FontChoice> QtDialogs::chooseFont(const FontChoice &initial)
+{
+    QFont font(initial.name);
+    if (initial.size > 0)
+        font.setPointSizeF(initial.size);
+    font.setBold(initial.bold);
+    font.setItalic(initial.italic);
+    font.setUnderline(initial.underline);
+    font.setStrikeOut(initial.strikeout);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, owner());
+    if (!ok)
+        return std::nullopt;
+    FontChoice result = initial; // Qt's font dialog has no colour: it stays
+    result.name = chosen.family();
+    result.size = chosen.pointSizeF();
+    result.bold = chosen.bold();
+    result.italic = chosen.italic();
+    result.underline = chosen.underline();
+    result.strikeout = chosen.strikeOut();
+    return result;
+}
+
+} // namespace kv

@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace kv {
+
+// The program's dialogs: Qt's message box, input dialog, file, folder,
+// colour and font dialogs, owned by the parent widget (or the active window
+// when none is set). The program installs one at start:
+//   static kv::QtDialogs qtDialogs; kv::setDialogs(&qtDialogs);
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget *parent = nullptr);
+    void setParentWidget(QWidget *parent) { m_parent = parent; }
+
+    MsgAnswer messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+                         const QString &title) override;
+    std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                    const QString &defaultText) override;
+    std::optional<FileChoice> openFile(const FileDialogOptions &options) override;
+    std::optional<FileChoices> openFiles(const FileDialogOptions &options) override;
+    std::optional<FileChoice> saveFile(const FileDialogOptions &options) override;
+    QString browseForFolder(const QString &title, const QString &startFolder) override;
+    std::optional<uint32_t> chooseColor(uint32_t initial) override;
+    std::optional<FontChoice> chooseFont(const FontChoice &initial) override;
+
+private:
+    QWidget *owner() const;
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace kv
