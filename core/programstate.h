@@ -1,0 +1,77 @@
+#pragma once
+#include "core/colormapfile.h"
+#include "core/lxpost.h"
+#include "core/settings.h"
+#include "core/texturebin.h"
+#include "core/tileindex.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace kv {
+
+// The program-wide state: the theater model, the settings, the paths and the
+// flags. Loaders fill it, the editors change it in place. One instance lives
+// as long as the process; tests reset it between cases.
+struct ProgramState {
+    // The theater model
+    int32_t MapWidth = 0;
+    LxArray LxArr;                        // MapWidth², element serial - 1
+    kv::BinData BinData;
+    kv::TileIndex TileIndex;
+    std::vector<int16_t> L0ElvArr;        // (4 × MapWidth)² level-0 heights
+    MapFileRecord ColorMap;               // the colour map record, owned by the colour map editor
+    std::vector<int32_t> SearchResults = std::vector<int32_t>(1); // [0] placeholder
+
+    // Settings and the values kept beside them in the settings file
+    SettingsRecord Settings;
+    FontSetting HeightsFont;
+    int32_t Preview_Sea = 0;
+    int32_t Preview_Level_1 = 0;
+    int32_t Preview_Level_2 = 0;
+    int32_t Preview_Level_3 = 0;
+    int32_t Preview_Level_4 = 0;
+    int32_t Preview_Level_5 = 0;
+    int32_t Preview_Level_6 = 0;
+    int32_t Preview_Level_7 = 0;
+    int32_t Preview_Level_8 = 0;
+    QString OnlineHelpURL;
+    QString VersionCheckURL;
+    int32_t GridColor = 0;                // the map window's four overlay colours
+    int32_t ExpAreaColor = 0;
+    int32_t SegmentColor = 0;
+    int32_t HeightsColor = 0;
+
+    // The view origin: the lower-left tile shown
+    int32_t ViewOriginX = 1;
+    int32_t ViewOriginY = 1;
+
+    // Paths
+    QString LFilename;
+    QString OFilename;
+    QString BinPath;
+    QString MAPFile;
+    QString DDSFolder;
+    QString AppPath;
+    QString WorkFolder;
+    QString UpdateFolder;
+    QString TempPath;
+
+    // Flags (-1 true, 0 false where the number is seen)
+    int16_t StartingUp = 0;
+    int16_t Exiting = 0;
+    int16_t DebugOn = 0;
+    int16_t AbortRequested = 0;
+
+    // Settings file content in and out
+    void applySettingsFile(const SettingsFileContent &content);
+    SettingsFileContent settingsFileContent() const;
+};
+
+ProgramState &state();
+
+// Puts every value back to how a new process starts.
+void resetState();
+
+} // namespace kv

@@ -1,0 +1,40 @@
+#pragma once
+
+class FrmMain;
+class FrmStartUp;
+class FrmKVMain;
+class FrmKVMap;
+class FrmKVTilePal;
+class FrmKVFeatures;
+class FrmKVTheaterPreview;
+class frmKVSearchResults;
+class frmMAPMain;
+class FrmBINTileEdit;
+
+namespace kv {
+
+// Every window of the program, created once and reachable by its name, so
+// that windows can read and set each other's public members.
+struct Forms {
+    ::FrmMain *FrmMain = nullptr;
+    ::FrmStartUp *FrmStartUp = nullptr;
+    ::FrmKVMain *FrmKVMain = nullptr;
+    ::FrmKVMap *FrmKVMap = nullptr;
+    ::FrmKVTilePal *FrmKVTilePal = nullptr;
+    ::FrmKVFeatures *FrmKVFeatures = nullptr;
+    ::FrmKVTheaterPreview *FrmKVTheaterPreview = nullptr;
+    ::frmKVSearchResults *frmKVSearchResults = nullptr;
+    ::frmMAPMain *frmMAPMain = nullptr;
+    ::FrmBINTileEdit *FrmBINTileEdit = nullptr;
+};
+
+Forms &forms();
+
+// Creates the map editor's windows and the other editors, hidden. The splash
+// and the start-up window are created by the start procedure.
+void createEditorForms();
+
+// Destroys every window that exists (the exit's "unload every window").
+void destroyForms();
+
+} // namespace kv
