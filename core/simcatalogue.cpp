@@ -1,0 +1,193 @@
+#include "core/simcatalogue.h"
+#include "core/numtext.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <optional>
+
+namespace kv {
+
+namespace {
+
+// The catalogue's files are a few lines each; anything far larger is not one.
+constexpr qint64 kMaxCatalogueFileSize = 4 * 1024 * 1024;
+
+// Blanks only, as the simulator's files are trimmed (tabs stay).
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The lines of an 8-bit text file; CR LF, a lone CR and a lone LF each end
+// a line. Nothing when the file cannot be read.
+std::optional<QStringList> readLines(const QString &path)
+{
+    // Only regular files: a pipe or device under a catalogue name would block.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCatalogueFileSize)
+        return std::nullopt;
+    const QByteArray data = file.read(kMaxCatalogueFileSize + 1);
+    if (file.error() != QFileDevice::NoError || data.size() > kMaxCatalogueFileSize)
+        return std::nullopt;
+    QString text = QString::fromLatin1(data);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.split(QLatin1Char('\n'));
+}
+
+void storeField(TheaterInfo &theater, const QString &key, const QString &value)
+{
+    if (key == QLatin1String("NAME")) theater.Name = value;
+    else if (key == QLatin1String("DESC")) theater.Desc = value;
+    else if (key == QLatin1String("BITMAP")) theater.Bitmap = value;
+    else if (key == QLatin1String("CAMPAIGNDIR")) theater.CampaignDir = value;
+    else if (key == QLatin1String("TERRAINDIR")) theater.TerrainDir = value;
+    else if (key == QLatin1String("ARTDIR")) theater.ArtDir = value;
+    else if (key == QLatin1String("MOVIEDIR")) theater.MovieDir = value;
+    else if (key == QLatin1String("UISOUNDDIR")) theater.UISoundDir = value;
+    else if (key == QLatin1String("OBJECTDIR")) theater.ObjectDir = value;
+    else if (key == QLatin1String("MISCTEXDIR")) theater.MiscTexDir = value;
+    else if (key == QLatin1String("3DDATADIR")) theater.Data3DDir = value;
+    else if (key == QLatin1String("MINTACAN")) theater.MinTacan = toInt16Clamped(leadingNumber(value));
+    else if (key == QLatin1String("SOUNDDIR")) theater.SoundDir = value;
+}
+
+} // namespace
+
+QString SplitKeyValue(const QString &line, int part)
+{
+    const QString trimmed = trimBlanks(line);
+    const qsizetype space = trimmed.indexOf(QLatin1Char(' '));
+    if (part == 1)
+        return space < 0 ? trimmed : trimmed.left(space);
+    if (part == 2)
+        return space < 0 ? QString() : trimBlanks(trimmed.mid(space + 1));
+    return {};
+}
+
+bool IsDataLine(const QString &line, const QString &prefix)
+{
+    const QString trimmed = trimBlanks(line);
+    return !trimmed.isEmpty() && !trimmed.startsWith(prefix);
+}
+
+QString SlashToBackslash(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+QString simulatorPath(const FalconInfoRecord &info, const QString &relative)
+{
+    QString rest = relative;
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    QString folder = info.SimulatorFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return resolvePath(folder + rest);
+}
+
+void ReadFalconRegistry(FalconInfoRecord &info, Registry &registry)
+{
+    info.SimulatorFolder.clear();
+    QString baseDir = registry.readValue(QString::fromLatin1(kLocalMachine),
+                                         QString::fromLatin1(kFalconKey),
+                                         QStringLiteral("baseDir"))
+                          .value_or(QString());
+    baseDir.remove(QChar(0));
+    if (baseDir.isEmpty())
+        return;
+    // Under Wine the value names a drive of the prefix; a folder that leads
+    // nowhere on this machine counts as no simulator.
+    const auto native = registry.toNativePath(baseDir);
+    if (!native || native->isEmpty())
+        return;
+    info.SimulatorFolder = *native;
+    if (!info.SimulatorFolder.endsWith(QLatin1Char('/')))
+        info.SimulatorFolder += QLatin1Char('/');
+}
+
+void ReadTheaterList(FalconInfoRecord &info)
+{
+    info.Theaters.assign(1, TheaterInfo{});
+    const auto lines = readLines(simulatorPath(info, QStringLiteral("theater.lst")));
+    if (!lines)
+        return;
+    for (const QString &line : *lines) {
+        if (!IsDataLine(line, QStringLiteral("#")))
+            continue;
+        TheaterInfo theater;
+        theater.DefFile = SlashToBackslash(trimBlanks(line));
+        info.Theaters.push_back(theater);
+    }
+}
+
+void ReadTheaterDefinitions(FalconInfoRecord &info)
+{
+    std::vector<TheaterInfo> readable(1);
+    for (size_t i = 1; i < info.Theaters.size(); ++i) {
+        TheaterInfo theater = info.Theaters[i];
+        if (theater.DefFile.contains(QChar(0)))
+            continue; // no file has such a name
+        const auto lines = readLines(simulatorPath(info, theater.DefFile));
+        if (!lines)
+            continue; // an unreadable definition leaves its theater out
+        for (const QString &line : *lines) {
+            if (IsDataLine(line, QStringLiteral("#")))
+                storeField(theater, SplitKeyValue(line, 1).toUpper(), SplitKeyValue(line, 2));
+        }
+        readable.push_back(theater);
+    }
+    info.Theaters = std::move(readable);
+}
+
+FalconInfoRecord InitFalconInfo(Registry &registry)
+{
+    FalconInfoRecord info;
+    ReadFalconRegistry(info, registry);
+    if (info.SimulatorFolder.isEmpty()) {
+        info.FalconStatus = 0;
+        return info;
+    }
+    info.FalconStatus =
+        theaterFileExists(simulatorPath(info, QStringLiteral("terrdata\\objects\\KoreaObj.Dxl")))
+            ? 2
+            : 1;
+    ReadTheaterList(info);
+    ReadTheaterDefinitions(info);
+    return info;
+}
+
+FalconInfoRecord InitFalconInfo()
+{
+    return InitFalconInfo(registry());
+}
+
+TheaterPaths catalogueTheaterPaths(const FalconInfoRecord &info, int index)
+{
+    TheaterPaths paths;
+    if (index < 1 || size_t(index) >= info.Theaters.size())
+        return paths;
+    const QString t = info.Theaters[size_t(index)].TerrainDir;
+    paths.l2File = simulatorPath(info, t + QStringLiteral("\\terrain\\theater.l2"));
+    paths.binFile = simulatorPath(info, t + QStringLiteral("\\texture\\texture.bin"));
+    paths.mapFile = simulatorPath(info, t + QStringLiteral("\\terrain\\theater.map"));
+    paths.ddsFolder = simulatorPath(info, t + QStringLiteral("\\texture\\texture"));
+    if (!paths.ddsFolder.endsWith(QLatin1Char('/')))
+        paths.ddsFolder += QLatin1Char('/');
+    return paths;
+}
+
+} // namespace kv
