@@ -1,11 +1,13 @@
-#include "core/ui/frmmain.h"
+#include "core/ui/module1.h"
+#include "platform/ui/qtdialogs.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    FrmMain splash;
-    splash.show();
+    static kv::QtDialogs qtDialogs;
+    kv::setDialogs(&qtDialogs);
+    Module1::Main();
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "core/postmapfile.h"
+#include "platform/memoryhint.h"
 #include "core/binaryreader.h"
 #include "core/debuglog.h"
 #include "core/numtext.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -29,8 +31,15 @@ QByteArray readWholeFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot open \"%1\": %2").arg(shown(path), file.errorString()));
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const qint64 size = file.size();
+    QByteArray data;
+    try {
+        data.resize(size);
+    } catch (const std::bad_alloc &) {
+        throw FileError(QStringLiteral("Cannot read \"%1\": not enough memory for %2 bytes").arg(shown(path)).arg(size));
+    }
+    preferHugePages(data.data(), data.size());
+    if (file.read(data.data(), size) != size || file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Cannot read \"%1\": %2").arg(shown(path), file.errorString()));
     return data;
 }
@@ -87,7 +96,12 @@ void checkOffsets(const QByteArray &o, int32_t s, qint64 lSize, const QString &l
 LxArray allocatePosts(int32_t side, const QString &oFile)
 {
     try {
-        return LxArray(std::size_t(side) * std::size_t(side));
+        LxArray posts;
+        const std::size_t count = std::size_t(side) * std::size_t(side);
+        posts.reserve(count);
+        preferHugePages(posts.data(), qint64(posts.capacity() * sizeof(LxPost)));
+        posts.resize(count);
+        return posts;
     } catch (const std::bad_alloc &) {
         throw FileError(QStringLiteral("\"%1\": not enough memory for a map of %2 × %2 posts")
                             .arg(shown(oFile))
@@ -95,14 +109,15 @@ LxArray allocatePosts(int32_t side, const QString &oFile)
     }
 }
 
-LxPost readPost(BinaryReader &l)
+// One post from its 9 bytes; the caller has checked that they lie in the file.
+LxPost decodePost(const char *src)
 {
     LxPost p;
-    p.TileOffset = l.i32();
-    p.Elevation = l.i16();
-    p.Palette = l.u8();
-    p.X1 = l.u8();
-    p.X2 = l.u8();
+    p.TileOffset = qFromLittleEndian<qint32>(src);
+    p.Elevation = qFromLittleEndian<qint16>(src + 4);
+    p.Palette = quint8(src[6]);
+    p.X1 = quint8(src[7]);
+    p.X2 = quint8(src[8]);
     return p;
 }
 
@@ -117,15 +132,19 @@ void fillPosts(PostMap &map, const QByteArray &lData, const QByteArray &oData, i
     for (int32_t segY = 1; segY <= s; ++segY) {
         for (int32_t segX = 1; segX <= s; ++segX) {
             l.seek(entries.i32());
-            // A stored segment is contiguous, bottom row first, each row left to right.
-            for (int32_t inY = 1; inY <= kSegmentSide; ++inY) {
-                for (int32_t inX = 1; inX <= kSegmentSide; ++inX) {
-                    const qint64 serial = SegToSerial(segX, segY, inX, inY, side);
-                    if (serial < 1 || serial > total)
-                        l.fail(QStringLiteral("post (%1, %2) of segment (%3, %4) falls outside the map")
-                                   .arg(inX).arg(inY).arg(segX).arg(segY));
-                    map.LxArr[std::size_t(serial - 1)] = readPost(l);
-                }
+            l.require(kSegmentBytes);
+            const char *src = lData.constData() + l.pos();
+            // A stored segment is contiguous, bottom row first, each row left to right;
+            // in the map its rows lie MapWidth posts apart.
+            const qint64 first = SegToSerial(segX, segY, 1, 1, side);
+            const qint64 last = first + qint64(kSegmentSide - 1) * side + (kSegmentSide - 1);
+            if (first < 1 || last > total)
+                l.fail(QStringLiteral("segment (%1, %2) falls outside the map").arg(segX).arg(segY));
+            LxPost *const bottomLeft = map.LxArr.data() + (first - 1);
+            for (int32_t inY = 0; inY < kSegmentSide; ++inY) {
+                LxPost *row = bottomLeft + qint64(inY) * side;
+                for (int32_t inX = 0; inX < kSegmentSide; ++inX, src += kPostBytes)
+                    row[inX] = decodePost(src);
             }
         }
         progress.set(roundHalfEven(segY * 100.0 / s));

@@ -1,0 +1,120 @@
+// Where the map editor's windows go: taken from the settings when a theater
+// has been opened, recorded into them when the program is about to end.
+#include "core/numtext.h"
+#include "core/programstate.h"
+#include "core/tileindex.h"
+#include "core/ui/forms.h"
+#include "core/ui/module1.h"
+#include "editor/ui/frmkvfeatures.h"
+#include "editor/ui/frmkvmain.h"
+#include "editor/ui/frmkvsearchresults.h"
+#include "editor/ui/frmkvtilepal.h"
+#include "mapview/ui/frmkvmap.h"
+#include "mapview/ui/frmkvtheaterpreview.h"
+#include "platform/units.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
+
+namespace Module1 {
+
+namespace {
+
+// Positions are kept in twips for the window's outer frame, as Top and Left.
+void moveTo(QWidget *window, const kv::WindowPos &pos)
+{
+    if (window)
+        window->move(kv::twipsToPixelsRounded(pos.L, true), kv::twipsToPixelsRounded(pos.T, false));
+}
+
+kv::WindowPos topLeftOf(const QWidget *window)
+{
+    kv::WindowPos pos;
+    pos.T = kv::pixelsToTwips(window->y(), false);
+    pos.L = kv::pixelsToTwips(window->x(), true);
+    return pos;
+}
+
+// Height and width of the outer frame; the title bar and borders are taken
+// off again when the size is applied.
+void resizeTo(QWidget *window, const kv::WindowPos &size)
+{
+    const QSize decoration = window->frameGeometry().size() - window->size();
+    window->resize(kv::twipsToPixelsRounded(size.L, true) - decoration.width(),
+                   kv::twipsToPixelsRounded(size.T, false) - decoration.height());
+}
+
+kv::WindowPos sizeOf(const QWidget *window)
+{
+    kv::WindowPos size;
+    size.T = kv::pixelsToTwips(window->frameGeometry().height(), false);
+    size.L = kv::pixelsToTwips(window->frameGeometry().width(), true);
+    return size;
+}
+
+void tick(QCheckBox *box, int16_t setting)
+{
+    // setChecked runs the box's handler only when its value changes.
+    box->setChecked(setting != 0);
+}
+
+} // namespace
+
+void RestoreWindowLayout()
+{
+    kv::Forms &f = kv::forms();
+    kv::SettingsRecord &set = kv::state().Settings;
+
+    moveTo(f.FrmKVTheaterPreview, set.ThPrev_Win_Pos);
+    moveTo(f.FrmKVMap, set.Main_Win_Pos);
+    moveTo(f.FrmKVTilePal, set.Pal_Win_Pos);
+    resizeTo(f.FrmKVTilePal, set.Pal_Win_Size);
+    f.FrmKVTilePal->Refresh_Pal(
+        kv::toInt16Clamped(kv::TerrainTypeFromIndex(f.FrmKVTilePal->Combo1->currentIndex())));
+    moveTo(f.FrmKVFeatures, set.Feat_Win_Pos);
+    moveTo(f.FrmKVMain, set.MainControl_Win_Pos);
+    moveTo(f.frmKVSearchResults, set.SearchRes_Win_Pos);
+
+    FrmKVMain *m = f.FrmKVMain;
+    tick(m->chkShowGrid, set.Option_Show_Grid);
+    tick(m->chkShowExport, set.Option_Show_ExpArea);
+    tick(m->chkShowTheater, set.ThPrev_Win_Vis);
+    tick(m->chkShowTile, set.Pal_Win_Vis);
+    tick(m->chkShowHeights, set.Option_Show_Heights);
+    tick(m->chkShowAreas, set.KV_Master_Paths_Areas);
+    tick(m->chkShowSegments, set.Option_Show_Segments);
+    tick(m->chkShowFeatures, set.Feat_Win_Vis);
+    tick(m->chkShowMain, set.Main_Win_Vis);
+    tick(m->chkShowResults, set.SearchRes_Win_Vis);
+    tick(m->chkApplyNight, set.ApplyNight);
+    tick(m->chkApplyMAP, set.ApplyMAP);
+
+    m->sldrBrightness->setValue(kv::toInt16Clamped(set.Option_Brightness));
+    m->CurrentBrightness = double(set.Option_Brightness);
+
+    f.FrmKVMap->RefreshPicArray(f.FrmKVMap->Zoom);
+}
+
+// The only place where window positions reach the settings.
+void RecordWindowLayout()
+{
+    kv::Forms &f = kv::forms();
+    kv::SettingsRecord &set = kv::state().Settings;
+    if (f.FrmKVFeatures)
+        set.Feat_Win_Pos = topLeftOf(f.FrmKVFeatures);
+    if (f.FrmKVTheaterPreview)
+        set.ThPrev_Win_Pos = topLeftOf(f.FrmKVTheaterPreview);
+    if (f.FrmKVMap)
+        set.Main_Win_Pos = topLeftOf(f.FrmKVMap);
+    if (f.frmKVSearchResults)
+        set.SearchRes_Win_Pos = topLeftOf(f.frmKVSearchResults);
+    if (f.FrmKVTilePal) {
+        set.Pal_Win_Pos = topLeftOf(f.FrmKVTilePal);
+        set.Pal_Win_Size = sizeOf(f.FrmKVTilePal);
+    }
+    if (f.FrmKVMain)
+        set.MainControl_Win_Pos = topLeftOf(f.FrmKVMain);
+}
+
+} // namespace Module1

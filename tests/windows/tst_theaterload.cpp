@@ -1,0 +1,344 @@
+// The start-up window's load button: the path checks, the reading of a
+// theater with its log, progress and reports, the failures, and the hand-over
+// to the map editor.
+#include "colormap/ui/frmmapmain.h"
+#include "core/programstate.h"
+#include "core/ui/forms.h"
+#include "core/ui/frmstartup.h"
+#include "core/version.h"
+#include "editor/ui/frmkvmain.h"
+#include "editor/ui/frmkvtilepal.h"
+#include "mapview/ui/frmkvmap.h"
+#include "platform/paths.h"
+#include "tests/fixtures/theaterbuilder.h"
+#include "tests/support/dialogscript.h"
+#include "tests/windows/programfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+using kv::test::ProgramRun;
+using kv::test::readAll;
+using kv::test::writeFile;
+
+namespace {
+
+FrmStartUp *openStartUp()
+{
+    kv::state().StartingUp = -1;
+    kv::createEditorForms();
+    kv::forms().FrmStartUp = new FrmStartUp;
+    kv::forms().FrmStartUp->show();
+    return kv::forms().FrmStartUp;
+}
+
+void typePaths(FrmStartUp *w, const kv::fixtures::Theater &t)
+{
+    w->Text1->setText(t.L2Path);
+    w->Text2->setText(t.TextureBinPath);
+    w->Text4->setText(t.MapPath);
+    w->Text5->setText(t.DdsFolder);
+}
+
+QStringList logLines(const QString &path)
+{
+    QStringList lines = QString::fromLatin1(readAll(path)).split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool loadControlsEnabled(const FrmStartUp *w)
+{
+    return w->CmdShowTheater->isEnabled() && w->CheckDebug->isEnabled() && w->Combo1->isEnabled()
+           && w->Command1->isEnabled() && w->chkCheckupdate->isEnabled();
+}
+
+} // namespace
+
+class TstTheaterLoad : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsTheTheaterAndHandsOverToTheMapEditor();
+    void writesTheLoadToTheDebugLogInOrder();
+    void reportsAMissingPathAndLetsTheUserRetry_data();
+    void reportsAMissingPathAndLetsTheUserRetry();
+    void findsTheO2FileWithoutRegardToLetterCase();
+    void offersTheReportOfTilesMissingFromTheTileSet();
+    void reportsAFileThatCannotBeReadAndStaysUsable_data();
+    void reportsAFileThatCannotBeReadAndStaysUsable();
+    void restoresTheWindowLayoutFromTheSettings();
+};
+
+void TstTheaterLoad::loadsTheTheaterAndHandsOverToTheMapEditor()
+{
+    ProgramRun run;
+    kv::test::DialogScript script;
+    const kv::fixtures::Theater t = kv::fixtures::buildDefaultTheater(run.scratch("theater"), 64);
+    QPointer<FrmStartUp> w = openStartUp();
+    typePaths(w, t);
+    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
+    QVERIFY2(script.verify(), "no dialog expected");
+
+    const kv::ProgramState &s = kv::state();
+    QCOMPARE(s.MapWidth, 64);
+    QVERIFY(s.LxArr == t.Posts);
+    QCOMPARE(s.BinData.NumSets(), 4);
+    QCOMPARE(s.TileIndex.size(), std::size_t(64));
+    QCOMPARE(s.TileIndex.at(0).DdsFound, int16_t(1));
+    QCOMPARE(s.ColorMap.Palette.at(1).R, t.ColorMap.Palette.at(1).R);
+    QCOMPARE(s.ColorMap.Palette.at(255).B, t.ColorMap.Palette.at(255).B);
+    QCOMPARE(s.LFilename, t.L2Path);
+    QCOMPARE(s.OFilename, t.O2Path);
+    QCOMPARE(s.DDSFolder, t.DdsFolder);
+
+    // Handed over: the start-up window is gone, the map editor shows.
+    QCOMPARE(s.StartingUp, int16_t(0));
+    QVERIFY(!kv::forms().FrmStartUp);
+    kv::test::flushDeletes();
+    QVERIFY(w.isNull());
+    const kv::Forms &f = kv::forms();
+    QVERIFY(f.FrmKVMain->isVisible());
+    QVERIFY(!f.FrmKVMap->isVisible());
+    QVERIFY(!f.frmMAPMain->isVisible());
+    QCOMPARE(f.frmMAPMain->windowTitle(),
+             QString("MapEditor v%1.%2-%3").arg(kv::programVersion().Major).arg(kv::programVersion().Minor)
+                 .arg(t.MapPath));
+    QCOMPARE(f.frmMAPMain->MAPChanged, int16_t(0));
+    QCOMPARE(f.FrmKVTilePal->SelectedPaletteTile, -1);
+    QVERIFY(run.exits.isEmpty());
+}
+
+void TstTheaterLoad::writesTheLoadToTheDebugLogInOrder()
+{
+    ProgramRun run;
+    kv::test::DialogScript script;
+    const kv::fixtures::Theater t = kv::fixtures::buildDefaultTheater(run.scratch("theater"), 64);
+    FrmStartUp *w = openStartUp();
+    typePaths(w, t);
+    w->CheckDebug->setChecked(true);
+    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
+
+    const QStringList lines = logLines(run.programFile("Debug.txt"));
+    QVERIFY(!lines.isEmpty());
+    QVERIFY(lines.first().startsWith("Debug Started at "));
+    const QStringList expected = {
+        "LFilename to open: " + t.L2Path,
+        "OFilename to open: " + t.O2Path,
+        "BinPath to open: " + t.TextureBinPath,
+        "MAPFile to open: " + t.MapPath,
+        "DDSFolder to open: " + t.DdsFolder,
+        "Starting LoadLfile...",
+        "Opened L&O Files...",
+        "MapWidth is 64",
+        "Redimed LxArr, 1 to 4096",
+        "Loaded L&O Files...",
+        "Closed L&O Files...",
+        "Exiting LoadLFile...",
+        "Starting OpenBinFile...",
+        "Opened BinPath...",
+        "Number of Sets: 4",
+        QString("Number of Tiles: %1").arg(3 + 4 + 2 + 3),
+        "Closed BinPath...",
+        "Exiting OpenBinFile...",
+        "Starting ShowLFile...",
+        "Comparing L2 Tiles",
+        "Initiating FrmKVMap...",
+        "Showing FrmKVMain...",
+    };
+    QCOMPARE(lines.mid(1), expected);
+}
+
+void TstTheaterLoad::reportsAMissingPathAndLetsTheUserRetry_data()
+{
+    QTest::addColumn<QString>("broken"); // which box is wrong, and how
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty L2") << "l2-empty" << "L2 File not found";
+    QTest::newRow("missing L2") << "l2-missing" << "L2 File not found";
+    QTest::newRow("L2 is a folder") << "l2-folder" << "L2 File not found";
+    QTest::newRow("missing O2") << "o2-missing" << "O2 File not found";
+    QTest::newRow("L2 name without theater.l") << "l2-name" << "O2 File not found";
+    QTest::newRow("missing texture.bin") << "bin-missing" << "Texture.bin File not found";
+    QTest::newRow("empty texture.bin") << "bin-empty" << "Texture.bin File not found";
+    QTest::newRow("missing theater.map") << "map-missing" << "Theater.map File not found";
+}
+
+void TstTheaterLoad::reportsAMissingPathAndLetsTheUserRetry()
+{
+    QFETCH(QString, broken);
+    QFETCH(QString, message);
+    ProgramRun run;
+    kv::test::DialogScript script;
+    const kv::fixtures::Theater t = kv::fixtures::buildDefaultTheater(run.scratch("theater"), 32);
+    FrmStartUp *w = openStartUp();
+    typePaths(w, t);
+    const QString o2Aside = t.O2Path + ".aside";
+    if (broken == "l2-empty")
+        w->Text1->clear();
+    else if (broken == "l2-missing")
+        w->Text1->setText(t.Folder + "/terrain/theater2.l2");
+    else if (broken == "l2-folder")
+        w->Text1->setText(t.Folder + "/terrain");
+    else if (broken == "o2-missing")
+        QVERIFY(QFile::rename(t.O2Path, o2Aside));
+    else if (broken == "l2-name") {
+        // A name without "theater.l" must never make the L2 file its own O2 file.
+        QVERIFY(QFile::copy(t.L2Path, t.Folder + "/terrain/korea.l2"));
+        w->Text1->setText(t.Folder + "/terrain/korea.l2");
+    } else if (broken == "bin-missing")
+        w->Text2->setText(t.Folder + "/texture/missing.bin");
+    else if (broken == "bin-empty")
+        w->Text2->clear();
+    else if (broken == "map-missing")
+        w->Text4->setText(t.Folder + "/terrain/nothing.map");
+
+    script.answerMessage(kv::MsgAnswer::OK);
+    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
+    QCOMPARE(script.calls().size(), 1);
+    QCOMPARE(script.calls().at(0).text, message);
+    QCOMPARE(script.calls().at(0).title, QString("Error..."));
+    QCOMPARE(script.calls().at(0).icon, kv::MsgIcon::Critical);
+    QVERIFY(loadControlsEnabled(w));
+    QVERIFY(!w->PB1->isVisible());
+    QCOMPARE(kv::state().MapWidth, 0);
+    QCOMPARE(kv::forms().FrmStartUp, w);
+
+    // Put right, the same window loads at once.
+    typePaths(w, t);
+    if (broken == "o2-missing")
+        QVERIFY(QFile::rename(o2Aside, t.O2Path));
+    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
+    QCOMPARE(script.calls().size(), 1);
+    QCOMPARE(kv::state().MapWidth, 32);
+    QVERIFY(!kv::forms().FrmStartUp);
+}
+
+void TstTheaterLoad::findsTheO2FileWithoutRegardToLetterCase()
+{
+    ProgramRun run;
+    kv::test::DialogScript script;
+    kv::fixtures::TheaterSpec spec = kv::fixtures::defaultTheaterSpec(32);
+    spec.L2RelPath = "Terrain/THEATER.L2";
+    spec.O2RelPath = "Terrain/theater.O2";
+    spec.MapRelPath = "Terrain/Theater.Map";
+    const kv::fixtures::Theater t = kv::fixtures::buildTheater(run.scratch("theater"), spec);
+    FrmStartUp *w = openStartUp();
+    typePaths(w, t);
+    w->Text1->setText(t.Folder + "/terrain/theater.l2"); // typed in another case
+    w->Text4->setText(t.Folder + "/TERRAIN/THEATER.MAP");
+    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
+    QVERIFY(script.verify());
+    QCOMPARE(kv::state().MapWidth, 32);
+    QCOMPARE(kv::state().LFilename, t.Folder + "/terrain/theater.l2"); // kept as typed
+    QCOMPARE(kv::state().OFilename, t.O2Path);
+    QVERIFY(kv::state().LxArr == t.Posts);
+}
+
+void TstTheaterLoad::offersTheReportOfTilesMissingFromTheTileSet()
+{
+    ProgramRun run;
+    kv::test::DialogScript script;
+    kv::fixtures::TheaterSpec spec = kv::fixtures::defaultTheaterSpec(32);
+    const auto land = spec.PostAt;
+    spec.PostAt = [land](int x, int y) {
+        kv::LxPost p = land(x, y);
+        if (x == 1 && y == 2)
+            p.TileOffset = 9999;
+        return p;
+    };
+    const kv::fixtures::Theater t = kv::fixtures::buildTheater(run.scratch("theater"), spec);
+    FrmStartUp *w = openStartUp();
+    typePaths(w, t);
+    script.answerMessage(kv::MsgAnswer::Yes);
+    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
+    QCOMPARE(script.calls().size(), 1);
+    QCOMPARE(script.calls().at(0).text,
+             QString("Some tiles in L2 file don't exist in bin file. Do you want to save a text file with the errors?"));
+    const QString report = QString::fromLatin1(readAll(run.programFile("Error_out.txt")));
+    QVERIFY2(report.contains("1,2\t9999\r\n"), qPrintable(report));
+    QVERIFY(!kv::forms().FrmStartUp); // the load went on
+}
+
+void TstTheaterLoad::reportsAFileThatCannotBeReadAndStaysUsable_data()
+{
+    QTest::addColumn<QString>("broken");
+    QTest::addColumn<QString>("named"); // the file the message names
+    QTest::newRow("O2 of a wrong length") << "o2" << "theater.o2";
+    QTest::newRow("texture.bin cut short") << "bin" << "texture.bin";
+    QTest::newRow("theater.map cut short") << "map" << "theater.map";
+}
+
+void TstTheaterLoad::reportsAFileThatCannotBeReadAndStaysUsable()
+{
+    QFETCH(QString, broken);
+    QFETCH(QString, named);
+    ProgramRun run;
+    kv::test::DialogScript script;
+    const kv::fixtures::Theater t = kv::fixtures::buildDefaultTheater(run.scratch("theater"), 32);
+    const QString path = broken == "o2" ? t.O2Path : broken == "bin" ? t.TextureBinPath : t.MapPath;
+    const QByteArray good = readAll(path);
+    writeFile(path, good.left(broken == "o2" ? good.size() - 4 : 20));
+
+    FrmStartUp *w = openStartUp();
+    typePaths(w, t);
+    script.answerMessage(kv::MsgAnswer::OK);
+    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
+    QCOMPARE(script.calls().size(), 1);
+    QCOMPARE(script.calls().at(0).title, QString("Error..."));
+    QCOMPARE(script.calls().at(0).icon, kv::MsgIcon::Critical);
+    QVERIFY2(script.calls().at(0).text.contains(named), qPrintable(script.calls().at(0).text));
+    QCOMPARE(kv::forms().FrmStartUp, w);
+    QVERIFY(loadControlsEnabled(w));
+    QVERIFY(!w->PB1->isVisible());
+    QVERIFY(!kv::forms().FrmKVMain->isVisible());
+    QCOMPARE(kv::state().StartingUp, int16_t(-1));
+
+    writeFile(path, good);
+    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
+    QCOMPARE(script.calls().size(), 1);
+    QVERIFY(!kv::forms().FrmStartUp);
+    QVERIFY(kv::state().LxArr == t.Posts);
+}
+
+void TstTheaterLoad::restoresTheWindowLayoutFromTheSettings()
+{
+    ProgramRun run;
+    kv::test::DialogScript script;
+    const kv::fixtures::Theater t = kv::fixtures::buildDefaultTheater(run.scratch("theater"), 32);
+    FrmStartUp *w = openStartUp();
+    kv::SettingsRecord &set = kv::state().Settings;
+    set.MainControl_Win_Pos = {1500, 3000}; // top, left in twips
+    set.Pal_Win_Pos = {150, 300};
+    set.Pal_Win_Size = {6795, 9270};
+    set.Option_Show_Grid = -1;
+    set.Option_Show_Segments = 1;
+    set.Pal_Win_Vis = -1;
+    set.Main_Win_Vis = -1;
+    set.Option_Brightness = -40;
+    typePaths(w, t);
+    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
+    QVERIFY(script.verify());
+
+    const kv::Forms &f = kv::forms();
+    QCOMPARE(f.FrmKVMain->pos(), QPoint(200, 100));
+    QCOMPARE(f.FrmKVTilePal->pos(), QPoint(20, 10));
+    QCOMPARE(f.FrmKVTilePal->frameGeometry().size(), QSize(618, 453));
+    QVERIFY(f.FrmKVMain->chkShowGrid->isChecked());
+    QVERIFY(f.FrmKVMain->chkShowSegments->isChecked());
+    QVERIFY(f.FrmKVMain->chkShowTile->isChecked());
+    QVERIFY(f.FrmKVMain->chkShowMain->isChecked());
+    QVERIFY(!f.FrmKVMain->chkShowHeights->isChecked());
+    QVERIFY(!f.FrmKVMain->chkApplyNight->isChecked());
+    QCOMPARE(f.FrmKVMain->sldrBrightness->value(), -40);
+    QCOMPARE(f.FrmKVMain->CurrentBrightness, -40.0);
+}
+
+QTEST_MAIN(TstTheaterLoad)
+#include "tst_theaterload.moc"
