@@ -59,3 +59,11 @@ void FrmKVMain::closeEvent(QCloseEvent *event)
 {
     Module1::QueryExitFromEditor(event);
 }
+
+// Interim bodies until the control window is built.
+void FrmKVMain::ChangeControlsForL0Edit(bool) {}
+void FrmKVMain::RedrawSaveButton() {}
+void FrmKVMain::RedrawExportButton() {}
+void FrmKVMain::L2NeedSave() { L2Changed = -1; }
+void FrmKVMain::L0NeedSave() { L0Changed = -1; }
+void FrmKVMain::SetPB3(int32_t) {}

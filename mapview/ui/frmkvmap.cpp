@@ -1,6 +1,6 @@
 #include "mapview/ui/frmkvmap.h"
 
-FrmKVMap::FrmKVMap(QWidget *parent) : QWidget(parent, Qt::Window)
+FrmKVMap::FrmKVMap(QWidget *parent) : QWidget(parent, Qt::Window), d(nullptr)
 {
     setObjectName(QStringLiteral("FrmKVMap"));
     setWindowTitle(QStringLiteral("Kelvane"));
@@ -20,3 +20,11 @@ void FrmKVMap::InitForm()
 {
     // Taking over the saved view comes with the map window.
 }
+
+// Interim bodies until the map window is built.
+struct FrmKVMap::Impl {};
+FrmKVMap::~FrmKVMap() = default;
+void FrmKVMap::LoadImageControls(int16_t) {}
+bool FrmKVMap::SaveTheater(const QString &) { return false; }
+void FrmKVMap::ExportTiles(int32_t, int32_t, int32_t, int32_t) {}
+void FrmKVMap::ImportTiles(int32_t, int32_t) {}

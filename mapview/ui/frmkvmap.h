@@ -1,17 +1,57 @@
 #pragma once
+#include <QString>
 #include <QWidget>
 #include <cstdint>
 
-// The map window.
+// The map window. Other windows read and set its public view variables
+// directly, as the map editor's windows talk to each other.
+//
+// Flags are signed 16-bit, -1 true and 0 false. The four overlay colours
+// live in kv::state() (GridColor, ExpAreaColor, HeightsColor, SegmentColor)
+// with the settings they are saved with.
 class FrmKVMap : public QWidget {
     Q_OBJECT
 public:
     explicit FrmKVMap(QWidget *parent = nullptr);
+    ~FrmKVMap() override;
 
-    int16_t Zoom = 0;
+    // View variables
+    int16_t Zoom = 1;
     int16_t Busy = 0;
+    int16_t PickExportStart = 0;
+    int16_t PickExportEnd = 0;
+    int32_t ExportX1 = -1;
+    int32_t ExportY1 = -1;
+    int32_t ExportX2 = -1;
+    int32_t ExportY2 = -1;
+    int32_t ImportX = 0;
+    int32_t ImportY = 0;
+    int16_t PickImport = 0;
+    int16_t ShowGrid = 0;
+    int16_t ShowExpArea = 0;
+    int16_t ShowHeights = 0;
+    int16_t ShowSegments = 0;
+    int16_t TilesPerSide = 5;
+    int32_t TileWidth = 0;
+    int32_t MenuSerial = 0;
 
-    void RefreshPicArray(int16_t zoom);
-    void RestoreChildWindows();
+    // Lays the window out for the zoom, tiles per side and tile width.
+    void LoadImageControls(int16_t zoom);
+    // Takes the saved view over once a map is loaded.
     void InitForm();
+    // Shows or hides the map editor's windows as the main control window's
+    // window switches say, and copies its overlay switches.
+    void RestoreChildWindows();
+    // Redraws the whole view.
+    void RefreshPicArray(int16_t zoom);
+    // Writes the L2/O2 pair: an empty name rewrites the loaded files.
+    // Reports a failure in a message box; returns true when saved.
+    bool SaveTheater(const QString &name);
+    // Tile block export and import (.exp files) of the picked region.
+    void ExportTiles(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void ImportTiles(int32_t x, int32_t y);
+
+private:
+    struct Impl;
+    Impl *d;
 };
