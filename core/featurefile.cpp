@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::array<const char *, 6> keywords = {"AIRPORT", "CITY", "COAST", "LABEL", "RIVER", "ROAD"};
 
-// The error numbers and texts users of the original program know.
+// The classic run-time error numbers and texts theater makers know.
 TDFLineError overflow() { return {6, QStringLiteral("Overflow"), 0, {}}; }
 TDFLineError missing() { return {9, QStringLiteral("Subscript out of range"), 0, {}}; }
 TDFLineError notANumber() { return {13, QStringLiteral("Type mismatch"), 0, {}}; }

@@ -52,9 +52,8 @@ struct FeatureLayers {
 // Where the reader puts a feature of each kind.
 using FeatureLayerOf = std::function<FeatureLayer &(FeatureKind)>;
 
-// A line that could not be read. The number and description are those the
-// user knows from the original program (6 Overflow, 9 Subscript out of range,
-// 13 Type mismatch).
+// A line that could not be read, with the classic run-time error number and
+// description (6 Overflow, 9 Subscript out of range, 13 Type mismatch).
 struct TDFLineError {
     int number = 0;
     QString description;

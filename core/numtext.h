@@ -6,12 +6,12 @@
 namespace kv {
 
 // Numbers typed by the user or read from text files are converted the way
-// the original program's language did: the leading number of the text
+// theater tools always have: the leading number of the text
 // ("12-3" -> 12, "" -> 0, " 1 2" -> 12, "&HFF" -> 255), then rounded to a
 // whole number with halves to the even neighbour.
 double leadingNumber(const QString &text);
 
-// Halves to even, as everywhere in the design (never qRound).
+// Halves to even, as everywhere in the program (never qRound).
 double roundHalfEven(double v);
 
 // A whole-number field: the rounded value, or nothing when it does not fit.

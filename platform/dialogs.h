@@ -15,8 +15,8 @@ enum class MsgAnswer { OK, Cancel, Yes, No };
 
 struct FileDialogOptions {
     QString title;
-    QString filter;        // the design's form: "L2 Files | *.l2|All | *.*"
-    int filterIndex = 1;   // counted from 1, as the design counts filters
+    QString filter;        // "L2 Files | *.l2|All | *.*": description|pattern pairs
+    int filterIndex = 1;   // counted from 1
     QString fileName;      // proposed name or path
     QString initialDir;
     bool fileMustExist = false;  // open dialogs of existing files; save dialogs ignore it

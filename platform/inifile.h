@@ -8,9 +8,8 @@
 namespace kv {
 
 // An INI document that follows the rules of the Windows profile functions
-// (GetPrivateProfileString / WritePrivateProfileString), so that files the
-// original program wrote read the same and files we write read the same
-// there:
+// (GetPrivateProfileString / WritePrivateProfileString), so that settings
+// files written on Windows read the same here and ours read the same there:
 // - section and key names match without regard to letter case; the first
 //   matching section and the first matching key in it win;
 // - names and values are read without the blanks around them, and a value

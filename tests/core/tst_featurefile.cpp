@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(featureCount(layers), 0);
     }
 
-    void theErrorMessageIsTheOriginalProgramsText()
+    void theErrorMessageNamesTheClassicErrorNumberAndText()
     {
         const TDFLineError error{9, QStringLiteral("Subscript out of range"), 3, QStringLiteral("CITY")};
         QCOMPARE(error.message(), QStringLiteral("ERROR number 9\nSubscript out of range"));
