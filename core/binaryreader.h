@@ -44,7 +44,16 @@ public:
         static_assert(std::is_trivially_copyable_v<T>);
         require(sizeof(T));
         T v;
+        // require() has checked the bounds; GCC 12 at -O3 still sees the empty
+        // array's one-byte static buffer here and warns.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
         std::memcpy(&v, m_data.constData() + m_pos, sizeof(T));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         m_pos += sizeof(T);
         return v;
     }

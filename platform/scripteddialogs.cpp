@@ -130,6 +130,11 @@ void ScriptedDialogs::clear()
     m_failures.clear();
 }
 
+// GCC 12 at -O3 wrongly reports the moved variant's members as uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 std::optional<ScriptedDialogs::Value> ScriptedDialogs::take(DialogCall call)
 {
     if (m_answers.empty()) {
@@ -147,6 +152,9 @@ std::optional<ScriptedDialogs::Value> ScriptedDialogs::take(DialogCall call)
     m_answers.pop_front();
     return value;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 MsgAnswer ScriptedDialogs::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                                       const QString &title)
