@@ -11,10 +11,12 @@
 
 namespace kv {
 
-// The program-wide state: the theater model, the settings, the paths and the
-// flags. Loaders fill it, the editors change it in place. One instance lives
-// as long as the process; tests reset it between cases.
-struct ProgramState {
+// The program-wide state: the settings with the values kept beside them in
+// the settings file (Settings, HeightsFont, Preview_*, OnlineHelpURL,
+// VersionCheckURL and the map's four overlay colours), the theater model,
+// the paths and the flags. Loaders fill it, the editors change it in place.
+// One instance lives as long as the process; tests reset it between cases.
+struct ProgramState : SettingsFileContent {
     // The theater model
     int32_t MapWidth = 0;
     LxArray LxArr;                        // MapWidth², element serial - 1
@@ -24,28 +26,9 @@ struct ProgramState {
     MapFileRecord ColorMap;               // the colour map record, owned by the colour map editor
     std::vector<int32_t> SearchResults = std::vector<int32_t>(1); // [0] placeholder
 
-    // Settings and the values kept beside them in the settings file
-    SettingsRecord Settings;
-    FontSetting HeightsFont;
-    int32_t Preview_Sea = 0;
-    int32_t Preview_Level_1 = 0;
-    int32_t Preview_Level_2 = 0;
-    int32_t Preview_Level_3 = 0;
-    int32_t Preview_Level_4 = 0;
-    int32_t Preview_Level_5 = 0;
-    int32_t Preview_Level_6 = 0;
-    int32_t Preview_Level_7 = 0;
-    int32_t Preview_Level_8 = 0;
-    QString OnlineHelpURL;
-    QString VersionCheckURL;
-    int32_t GridColor = 0;                // the map window's four overlay colours
-    int32_t ExpAreaColor = 0;
-    int32_t SegmentColor = 0;
-    int32_t HeightsColor = 0;
-
-    // The view origin: the lower-left tile shown
-    int32_t ViewOriginX = 1;
-    int32_t ViewOriginY = 1;
+    // The view origin: the lower-left cell shown, 0-based tile coordinates
+    int32_t ViewOriginX = 0;
+    int32_t ViewOriginY = 0;
 
     // Paths
     QString LFilename;
