@@ -12,6 +12,7 @@
 #include "editor/ui/frmkvmain.h"
 #include "editor/ui/frmkvtilepal.h"
 #include "mapview/ui/frmkvmap.h"
+#include "mapview/ui/frmkvtheaterpreview.h"
 #include "platform/dialogs.h"
 #include "platform/fileerror.h"
 #include "platform/paths.h"
@@ -131,8 +132,7 @@ void FrmStartUp::readTheater()
     s.TileIndex = std::move(bin.Index);
 
     kv::DebugWrite(QStringLiteral("Starting ShowLFile..."));
-    // The theater preview's overview image is drawn at this point once the
-    // preview window can draw one.
+    MdlFalcon::ShowLfile(false, loadProgress());
 
     PB1->hide();
     Label2->setText(QStringLiteral("Almost done..."));

@@ -38,18 +38,18 @@ kv::WindowPos topLeftOf(const QWidget *window)
 
 // Height and width of the outer frame; the title bar and borders are taken
 // off again when the size is applied.
+// Sizes are kept without the window frame: the frame is not known while a
+// window is hidden, and a size recorded with it would grow at every run.
 void resizeTo(QWidget *window, const kv::WindowPos &size)
 {
-    const QSize decoration = window->frameGeometry().size() - window->size();
-    window->resize(kv::twipsToPixelsRounded(size.L, true) - decoration.width(),
-                   kv::twipsToPixelsRounded(size.T, false) - decoration.height());
+    window->resize(kv::twipsToPixelsRounded(size.L, true), kv::twipsToPixelsRounded(size.T, false));
 }
 
 kv::WindowPos sizeOf(const QWidget *window)
 {
     kv::WindowPos size;
-    size.T = kv::pixelsToTwips(window->frameGeometry().height(), false);
-    size.L = kv::pixelsToTwips(window->frameGeometry().width(), true);
+    size.T = kv::pixelsToTwips(window->height(), false);
+    size.L = kv::pixelsToTwips(window->width(), true);
     return size;
 }
 

@@ -149,11 +149,13 @@ void TstTheaterLoad::writesTheLoadToTheDebugLogInOrder()
         "Closed BinPath...",
         "Exiting OpenBinFile...",
         "Starting ShowLFile...",
+        "Exiting ShowLfile...",
         "Comparing L2 Tiles",
         "Initiating FrmKVMap...",
         "Showing FrmKVMain...",
     };
-    QCOMPARE(lines.mid(1), expected);
+    // The first drawing of the map follows with a line per cell.
+    QCOMPARE(lines.mid(1, expected.size()), expected);
 }
 
 void TstTheaterLoad::reportsAMissingPathAndLetsTheUserRetry_data()
@@ -329,7 +331,7 @@ void TstTheaterLoad::restoresTheWindowLayoutFromTheSettings()
     const kv::Forms &f = kv::forms();
     QCOMPARE(f.FrmKVMain->pos(), QPoint(200, 100));
     QCOMPARE(f.FrmKVTilePal->pos(), QPoint(20, 10));
-    QCOMPARE(f.FrmKVTilePal->frameGeometry().size(), QSize(618, 453));
+    QCOMPARE(f.FrmKVTilePal->size(), QSize(618, 453));
     QVERIFY(f.FrmKVMain->chkShowGrid->isChecked());
     QVERIFY(f.FrmKVMain->chkShowSegments->isChecked());
     QVERIFY(f.FrmKVMain->chkShowTile->isChecked());
