@@ -1,0 +1,504 @@
+// The commands of the main control window: save, the export and import
+// picks, zoom and view size, colours and font, brightness and transparency,
+// go-to, the other editors, undo and redo, the restore point and the menus.
+#include "editor/ui/frmkvmain.h"
+
+#include "colormap/ui/frmmapmain.h"
+#include "core/numtext.h"
+#include "core/programstate.h"
+#include "core/tileindex.h"
+#include "core/ui/backcolor.h"
+#include "core/ui/forms.h"
+#include "core/ui/frmabout.h"
+#include "editor/restorepoint.h"
+#include "editor/screenshot.h"
+#include "editor/ui/frmkvfeatures.h"
+#include "editor/ui/frmkvtilepal.h"
+#include "editor/ui/undocommands.h"
+#include "editor/viewcommands.h"
+#include "mapview/postmapwriter.h"
+#include "mapview/ui/frmkvmap.h"
+#include "mapview/ui/frmkvtheaterpreview.h"
+#include "platform/dialogs.h"
+#include "platform/fileerror.h"
+#include "platform/shell.h"
+#include "rebuild/ui/frmkvrebiuldtheater.h"
+#include "tileset/ui/frmbintileedit.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+
+namespace {
+
+FrmKVMap *mapWindow()
+{
+    return kv::forms().FrmKVMap;
+}
+
+const QString kErrorTitle = QStringLiteral("Error...");
+
+// The classic run-time error number of a failed file access.
+constexpr int kFileAccessError = 75;
+
+void showFileError(const kv::FileError &error)
+{
+    kv::dialogs().messageBox(QStringLiteral("ERROR number %1\r\n%2").arg(kFileAccessError).arg(error.message()),
+                             kv::MsgButtons::OK, kv::MsgIcon::Critical, kErrorTitle);
+}
+
+kv::FileDialogOptions saveDialog(const QString &title, const QString &filter)
+{
+    kv::FileDialogOptions options;
+    options.title = title;
+    options.filter = filter;
+    options.overwritePrompt = true;
+    // A save names a new file as often as an old one.
+    options.fileMustExist = false;
+    return options;
+}
+
+} // namespace
+
+// --- Save ---------------------------------------------------------------------
+
+void FrmKVMain::CmdSaveTheater_Click()
+{
+    // The level-0 grid is written by the level-0 file writer, which comes
+    // with the level-0 files; until then the button saves only the L2 map.
+    if (!L0Mode)
+        saveL2();
+    // The captions follow at once, whatever the save's outcome, so the button
+    // never offers a save-as that a click would not do.
+    SaveAsMode = 0;
+    RedrawExportButton();
+    RedrawSaveButton();
+}
+
+void FrmKVMain::saveL2()
+{
+    FrmKVMap *map = mapWindow();
+    if (!map)
+        return;
+    QString name;
+    if (SaveAsMode) {
+        const auto choice =
+            kv::dialogs().saveFile(saveDialog(QStringLiteral("Save L2 As"), QStringLiteral("L2 Files (*.l2)|*.l2")));
+        if (!choice)
+            return;
+        // The offset file is named after the L2 file; a name that does not
+        // end in ".l2" would make one file both.
+        if (!kv::o2PathForSaveAs(choice->path)) {
+            kv::dialogs().messageBox(
+                QStringLiteral("\"%1\" does not end in \".l2\".\r\nChoose a name ending in \".l2\": the offset file "
+                               "is saved beside it with \".o2\" in its place.")
+                    .arg(QDir::toNativeSeparators(choice->path)),
+                kv::MsgButtons::OK, kv::MsgIcon::Critical, kErrorTitle);
+            return;
+        }
+        name = choice->path;
+    }
+
+    const bool saved = map->SaveTheater(name);
+    // The writer disables this window and marks the map busy while it
+    // works; a failed save must leave both usable.
+    setEnabled(true);
+    map->Busy = 0;
+    PB3->hide();
+    if (!saved)
+        return;
+    CmdSaveTheater->setEnabled(false);
+    L2Changed = 0;
+    removeChangeMarks();
+}
+
+// --- Export and import picks ---------------------------------------------------
+
+void FrmKVMain::CmdExport_Click()
+{
+    ExportTDFMode = SaveAsMode;
+    if (FrmKVMap *map = mapWindow())
+        map->PickExportStart = -1;
+    Frame7->show();
+    lblExport->show();
+    lblImport->hide();
+}
+
+void FrmKVMain::CmdImport_Click()
+{
+    if (FrmKVMap *map = mapWindow())
+        map->PickImport = -1;
+    Frame7->show();
+    lblExport->hide();
+    lblImport->show();
+}
+
+// --- Zoom, view size and tile width ----------------------------------------------
+
+void FrmKVMain::cmdminus_Click()
+{
+    if (ZoomScroll->value() < ZoomScroll->maximum())
+        ZoomScroll->setValue(ZoomScroll->value() + 1);
+}
+
+void FrmKVMain::cmdplus_Click()
+{
+    if (ZoomScroll->value() > ZoomScroll->minimum())
+        ZoomScroll->setValue(ZoomScroll->value() - 1);
+}
+
+void FrmKVMain::ZoomScroll_Change(int value)
+{
+    FrmKVMap *map = mapWindow();
+    if (!map)
+        return;
+    map->Zoom = int16_t(value);
+    kv::state().Settings.Zoom = map->Zoom;
+    Label1->setText(QString::number(map->Zoom));
+    map->LoadImageControls(map->Zoom);
+    if (!kv::state().StartingUp)
+        RedrawMap();
+}
+
+void FrmKVMain::CmdZoomIn_Click()
+{
+    FrmKVMap *map = mapWindow();
+    if (!map)
+        return;
+    if (const auto n = kv::fewerTilesPerSide(map->TilesPerSide)) {
+        map->TilesPerSide = *n;
+        tilesPerSideChanged();
+    }
+}
+
+void FrmKVMain::CmdZoomOut_Click()
+{
+    FrmKVMap *map = mapWindow();
+    if (!map)
+        return;
+    if (const auto n = kv::moreTilesPerSide(map->TilesPerSide)) {
+        map->TilesPerSide = *n;
+        tilesPerSideChanged();
+    }
+}
+
+void FrmKVMain::tilesPerSideChanged()
+{
+    FrmKVMap *map = mapWindow();
+    kv::state().Settings.Grid_Size = map->TilesPerSide;
+    Label2->setText(kv::viewSizeText(map->TilesPerSide));
+    map->LoadImageControls(map->Zoom);
+    RedrawMap();
+}
+
+void FrmKVMain::ComTileWidth_Click(int index)
+{
+    FrmKVMap *map = mapWindow();
+    if (!map || index < 0)
+        return;
+    map->TileWidth = kv::toInt32Clamped(kv::leadingNumber(ComTileWidth->itemText(index)));
+    map->LoadImageControls(map->Zoom);
+    kv::state().Settings.Tile_Size = int16_t(index);
+    if (!kv::state().StartingUp)
+        RedrawMap();
+}
+
+// --- Colours and font --------------------------------------------------------------
+
+void FrmKVMain::chooseOverlayColor(QPushButton *button, int32_t &color)
+{
+    const std::optional<uint32_t> chosen = kv::dialogs().chooseColor(uint32_t(color));
+    if (!chosen)
+        return;
+    color = int32_t(*chosen);
+    kv::setBackColor(button, color);
+    RedrawMap();
+}
+
+void FrmKVMain::CmdGridCol_Click()
+{
+    chooseOverlayColor(CmdGridCol, kv::state().GridColor);
+}
+
+void FrmKVMain::CmdExpAreaCol_Click()
+{
+    chooseOverlayColor(CmdExpAreaCol, kv::state().ExpAreaColor);
+}
+
+void FrmKVMain::CmdSegCol_Click()
+{
+    chooseOverlayColor(CmdSegCol, kv::state().SegmentColor);
+}
+
+void FrmKVMain::CmdHeightCol_Click()
+{
+    // Opens the height colour table once that window exists.
+}
+
+void FrmKVMain::cmdAreasOptions_Click()
+{
+    // Opens the area and path colour options once that window exists.
+}
+
+void FrmKVMain::cmdFont_Click()
+{
+    kv::ProgramState &s = kv::state();
+    kv::FontChoice initial;
+    initial.name = s.HeightsFont.Name;
+    initial.size = s.HeightsFont.Size;
+    initial.bold = s.HeightsFont.Bold != 0;
+    initial.italic = s.HeightsFont.Italic != 0;
+    initial.underline = s.HeightsFont.Underline != 0;
+    initial.strikeout = s.HeightsFont.Strike != 0;
+    initial.color = uint32_t(s.HeightsColor);
+    const std::optional<kv::FontChoice> chosen = kv::dialogs().chooseFont(initial);
+    if (!chosen)
+        return;
+    // The heights keep their colour from the height colour table.
+    s.HeightsFont.Name = chosen->name;
+    s.HeightsFont.Size = float(chosen->size);
+    s.HeightsFont.Bold = chosen->bold ? -1 : 0;
+    s.HeightsFont.Italic = chosen->italic ? -1 : 0;
+    s.HeightsFont.Underline = chosen->underline ? -1 : 0;
+    s.HeightsFont.Strike = chosen->strikeout ? -1 : 0;
+    RedrawMap();
+}
+
+// --- Brightness and transparency ---------------------------------------------------
+
+void FrmKVMain::cmdBMinus_Click()
+{
+    sldrBrightness->setValue(
+        kv::scrollStepDown(sldrBrightness->value(), sldrBrightness->minimum(), kv::kBrightnessButtonStep));
+}
+
+void FrmKVMain::cmdBPlus_Click()
+{
+    sldrBrightness->setValue(
+        kv::scrollStepUp(sldrBrightness->value(), sldrBrightness->maximum(), kv::kBrightnessButtonStep));
+}
+
+void FrmKVMain::cmdBrightReset_Click()
+{
+    sldrBrightness->setValue(0);
+}
+
+void FrmKVMain::sldrBrightness_Change(int value)
+{
+    if (double(value) == CurrentBrightness)
+        return;
+    CurrentBrightness = value;
+    kv::state().Settings.Option_Brightness = value;
+    if (!kv::state().StartingUp)
+        RedrawMap();
+}
+
+void FrmKVMain::cmdTransMinus_Click()
+{
+    sldrTrans->setValue(kv::scrollStepDown(sldrTrans->value(), sldrTrans->minimum(), kv::kTransparencyButtonStep));
+}
+
+void FrmKVMain::cmdTransPlus_Click()
+{
+    sldrTrans->setValue(kv::scrollStepUp(sldrTrans->value(), sldrTrans->maximum(), kv::kTransparencyButtonStep));
+}
+
+void FrmKVMain::sldrTrans_Change(int value)
+{
+    kv::SettingsRecord &set = kv::state().Settings;
+    if (value == set.MapTransparency)
+        return;
+    set.MapTransparency = kv::toUInt8Clamped(value);
+    // The transparency is that of the palette tint: nothing to see without it.
+    if (set.ApplyMAP)
+        RedrawMap();
+}
+
+// --- Go to a tile ---------------------------------------------------------------------
+
+void FrmKVMain::cmdGoXY_Click()
+{
+    kv::ProgramState &s = kv::state();
+    const kv::TilePosition target = kv::goToTarget(LabelX->text(), LabelY->text(), s.MapWidth);
+    s.Settings.X = target.X;
+    s.Settings.Y = target.Y;
+    s.ViewOriginX = target.X;
+    s.ViewOriginY = target.Y;
+    // The boxes show where the view went, also when the typed value was cut.
+    LabelX->setText(QString::number(target.X));
+    LabelY->setText(QString::number(target.Y));
+
+    FrmKVMap *map = mapWindow();
+    if (!map)
+        return;
+    // The scroll bars follow without drawing; the map is drawn once below.
+    map->Busy = -1;
+    map->HScroll1->setValue(s.ViewOriginX);
+    map->VScroll1->setValue(-s.ViewOriginY);
+    map->Busy = 0;
+    RedrawMap();
+}
+
+// --- The other editors -------------------------------------------------------------
+
+void FrmKVMain::hideMapEditor()
+{
+    const kv::Forms &f = kv::forms();
+    const QList<QWidget *> windows = {f.FrmKVTheaterPreview, f.FrmKVMap, f.FrmKVTilePal, f.FrmKVFeatures, this};
+    for (QWidget *w : windows)
+        if (w)
+            w->hide();
+}
+
+void FrmKVMain::cmdOpenBIN_Click()
+{
+    kv::ProgramState &s = kv::state();
+    try {
+        kv::CompareL2Tiles(s.TileIndex, s.LxArr, s.MapWidth, false, s.AppPath);
+    } catch (const std::invalid_argument &) {
+        // No map to count (nothing loaded): the tile-set editor opens all the same.
+    }
+    hideMapEditor();
+    if (FrmBINTileEdit *editor = kv::forms().FrmBINTileEdit)
+        editor->show();
+}
+
+void FrmKVMain::cmdOpenMap_Click()
+{
+    hideMapEditor();
+    if (frmMAPMain *editor = kv::forms().frmMAPMain)
+        editor->show();
+}
+
+void FrmKVMain::mnuRebuildTheater_Click()
+{
+    hideMapEditor();
+    auto *tool = new FrmKVRebiuldTheater;
+    tool->show();
+}
+
+void FrmKVMain::cmdLoadL0Elv_Click()
+{
+    // Loads a level-0 grid once the level-0 file reader exists.
+}
+
+// --- Edit history and restore point ---------------------------------------------------
+
+void FrmKVMain::cmdUndo_Click()
+{
+    const kv::EditHistory &history = EditHistoryOfMapEditor();
+    if (L0Mode)
+        GoToL0UndoStep(int16_t(history.L0UndoList.position() + 1), false);
+    else
+        GoToL2UndoStep(int16_t(history.L2UndoList.position() + 1), false);
+}
+
+void FrmKVMain::cmdRedo_Click()
+{
+    const kv::EditHistory &history = EditHistoryOfMapEditor();
+    if (L0Mode)
+        GoToL0UndoStep(int16_t(history.L0UndoList.position() - 1), false);
+    else
+        GoToL2UndoStep(int16_t(history.L2UndoList.position() - 1), false);
+}
+
+QString FrmKVMain::restorePointFile() const
+{
+    // The same file the program's exit deletes.
+    const QString temp = kv::state().TempPath;
+    if (temp.isEmpty())
+        return kv::restorePointPath();
+    return QDir(temp).filePath(QString::fromLatin1(kv::kRestorePointFileName));
+}
+
+void FrmKVMain::Command3_Click()
+{
+    QCoreApplication::processEvents();
+    try {
+        kv::writeRestorePoint(kv::state().LxArr, restorePointFile());
+    } catch (const kv::FileError &error) {
+        kv::dialogs().messageBox(error.message(), kv::MsgButtons::OK, kv::MsgIcon::Critical, kErrorTitle);
+    }
+}
+
+void FrmKVMain::Command4_Click()
+{
+    QCoreApplication::processEvents();
+    kv::ProgramState &s = kv::state();
+    try {
+        if (!kv::readRestorePoint(s.MapWidth, s.LxArr, restorePointFile())) {
+            kv::dialogs().messageBox(QString::fromLatin1(kv::kNoRestorePointMessage), kv::MsgButtons::OK,
+                                     kv::MsgIcon::None, QStringLiteral("Kelvane"));
+            return;
+        }
+    } catch (const kv::FileError &error) {
+        kv::dialogs().messageBox(error.message(), kv::MsgButtons::OK, kv::MsgIcon::Critical, kErrorTitle);
+        return;
+    }
+    RedrawMap();
+}
+
+// --- Menus ----------------------------------------------------------------------------
+
+void FrmKVMain::mnyExit_Click()
+{
+    close();
+}
+
+void FrmKVMain::mnumkMEA_Click()
+{
+    // Writes the ".mea" file once the side-file makers exist.
+}
+
+void FrmKVMain::mnumktc_Click()
+{
+    // Writes the ".tc" file once the side-file makers exist.
+}
+
+void FrmKVMain::mnumktm_Click()
+{
+    // Writes the ".tm" file once the side-file makers exist.
+}
+
+void FrmKVMain::mnusearchTiles_Click()
+{
+    // Opens the pattern search once that window exists.
+}
+
+void FrmKVMain::mnuSaveScreeshot_Click()
+{
+    const auto choice =
+        kv::dialogs().saveFile(saveDialog(QStringLiteral("Save Map Screenshot"), QString::fromLatin1(kv::kScreenshotFilter)));
+    if (!choice)
+        return;
+    const kv::ScreenshotFormat format = kv::screenshotFormatForFilter(choice->filterIndex);
+    if (format == kv::ScreenshotFormat::None)
+        return;
+
+    // The view as last drawn, overlays included (none before the first drawing).
+    FrmKVMap *map = mapWindow();
+    const QImage picture = map ? map->PicShowImage() : QImage();
+    try {
+        kv::saveScreenshot(choice->path, picture, format);
+    } catch (const kv::FileError &error) {
+        showFileError(error);
+    }
+}
+
+void FrmKVMain::mnuOnlineHelp_Click()
+{
+    // Only web and mail addresses are opened, whatever the settings say.
+    kv::openUrl(kv::state().OnlineHelpURL);
+}
+
+void FrmKVMain::mnuAbout_Click()
+{
+    auto *about = new FrmAbout(this);
+    about->exec();
+}
