@@ -1,5 +1,7 @@
 #include "colormap/ui/frmmapmain.h"
 #include "core/colormapfile.h"
+#include "core/numtext.h"
+#include "core/ui/backcolor.h"
 #include "core/programstate.h"
 #include "core/ui/coolicon.h"
 #include "core/ui/module1.h"
@@ -7,6 +9,8 @@
 #include "platform/paths.h"
 
 #include <QCloseEvent>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -21,6 +25,9 @@ QString editorTitle()
 frmMAPMain::frmMAPMain(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmMAPMain"));
+    m_flashTimer = new QTimer(this);
+    m_flashTimer->setObjectName(QStringLiteral("FlashTimer"));
+    connect(m_flashTimer, &QTimer::timeout, this, &frmMAPMain::FlashTick);
     Form_Load();
 }
 
@@ -46,4 +53,60 @@ void frmMAPMain::showCaption(const QString &path)
 void frmMAPMain::closeEvent(QCloseEvent *event)
 {
     Module1::QueryExitFromEditor(event);
+}
+
+QPushButton *frmMAPMain::flashButton() const
+{
+    return m_flashIndex >= 0 && m_flashIndex < Command1.size() ? Command1.at(m_flashIndex) : nullptr;
+}
+
+void frmMAPMain::StartFlashing(int16_t index, int16_t seconds, int16_t interval)
+{
+    // A flash still running gives its button its colour back first.
+    if (m_flashTimer->isActive()) {
+        m_flashTimer->stop();
+        if (QPushButton *old = flashButton())
+            kv::setBackColor(old, m_flashColor);
+    }
+    if (seconds == -1)
+        seconds = 3;
+    // No interval of 0 or below: it would divide by zero or never tick.
+    if (interval <= 0)
+        interval = 500;
+    m_flashTimer->setInterval(interval);
+    m_flashLimit = int32_t(kv::roundHalfEven(1000.0 / interval)) * seconds;
+    m_flashTicks = 0;
+    m_flashIndex = index;
+    m_flashInverse = false;
+    if (QPushButton *button = flashButton())
+        m_flashColor = kv::backColor(button);
+    else
+        m_flashColor = 0;
+    m_flashTimer->start();
+}
+
+void frmMAPMain::FlashTick()
+{
+    QPushButton *button = flashButton();
+    if (m_flashTicks > m_flashLimit) {
+        m_flashTimer->stop();
+        if (button)
+            kv::setBackColor(button, m_flashColor);
+        m_flashInverse = false;
+        return;
+    }
+    ++m_flashTicks;
+    m_flashInverse = !m_flashInverse;
+    if (button)
+        kv::setBackColor(button, m_flashInverse ? 0xFFFFFF - m_flashColor : m_flashColor);
+}
+
+int frmMAPMain::FlashInterval() const
+{
+    return m_flashTimer->interval();
+}
+
+bool frmMAPMain::isFlashing() const
+{
+    return m_flashTimer->isActive();
 }

@@ -46,6 +46,8 @@ QString number(int64_t v)
 
 // --- PicShow ---------------------------------------------------------------
 
+namespace kv::mapwindow {
+
 MapPicture::MapPicture(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -67,8 +69,6 @@ void MapPicture::paintEvent(QPaintEvent *)
 }
 
 // --- shared helpers ----------------------------------------------------------
-
-namespace kv::mapwindow {
 
 FrmKVMain *mainWindow()
 {
@@ -179,7 +179,7 @@ void FrmKVMap::Form_Load()
     kv::SetIcon(this, QStringLiteral("DEF"), false);
 
     // The window may be made before the settings are read; a size outside
-    // the list's 2 to 10 is no saved size, so the designed 5 stays.
+    // the list's 2 to 10 is no saved size, so the window's own 5 stays.
     const int16_t gridSize = kv::state().Settings.Grid_Size;
     if (gridSize >= 2 && gridSize <= 10)
         TilesPerSide = gridSize;
@@ -286,9 +286,12 @@ void FrmKVMap::InitForm()
                 TileWidth = int32_t(listed);
         }
     }
+    // The window was made before the settings were read: the view size is
+    // taken again with the rest of the saved view.
     const int16_t gridSize = s.Settings.Grid_Size;
     if (gridSize >= 2 && gridSize <= 10)
         TilesPerSide = gridSize;
+    setMainText("Label2", number(TilesPerSide) + QStringLiteral(" X ") + number(TilesPerSide));
 
     LoadImageControls(Zoom);
 

@@ -118,7 +118,6 @@ void TstFeatureExport::perKindFilesAreWrittenOnlyForKindsWithFeatures()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 
     // An existing file of another letter case is replaced, not doubled.
-    QFile lower(dir.filePath("airports.tdf"));
     QVERIFY(QFile::rename(dir.filePath("Airports.tdf"), dir.filePath("airports.tdf")));
     kv::SaveTDFKindFiles(dir.path(), kv::SelectFeaturesInRegion(l.set(), 0, 0, 3, 3));
     QCOMPARE(readAll(dir.filePath("airports.tdf")), QByteArray("AIRPORT 1 3,3 1 Base\r\n"));

@@ -13,3 +13,11 @@ void FrmBINTileEdit::closeEvent(QCloseEvent *event)
 {
     Module1::QueryExitFromEditor(event);
 }
+
+void FrmBINTileEdit::RefreshTilePics(int32_t set, int16_t tile)
+{
+    // The tile pictures come with the editor's set and tile lists; until
+    // then the selection is what the caller sees.
+    SelSet = set;
+    SelTile = tile;
+}
