@@ -187,34 +187,30 @@ std::optional<QString> ScriptedDialogs::inputBox(const QString &prompt, const QS
     return value ? std::get<std::optional<QString>>(*value) : std::nullopt;
 }
 
-std::optional<FileChoice> ScriptedDialogs::openFile(const FileDialogOptions &options)
+template <typename T>
+std::optional<T> ScriptedDialogs::fileAnswer(DialogKind kind, const FileDialogOptions &options)
 {
     DialogCall call;
-    call.kind = DialogKind::OpenFile;
+    call.kind = kind;
     call.title = options.title;
     call.file = options;
     const auto value = take(call);
-    return value ? std::get<std::optional<FileChoice>>(*value) : std::nullopt;
+    return value ? std::get<std::optional<T>>(*value) : std::nullopt;
+}
+
+std::optional<FileChoice> ScriptedDialogs::openFile(const FileDialogOptions &options)
+{
+    return fileAnswer<FileChoice>(DialogKind::OpenFile, options);
 }
 
 std::optional<FileChoices> ScriptedDialogs::openFiles(const FileDialogOptions &options)
 {
-    DialogCall call;
-    call.kind = DialogKind::OpenFiles;
-    call.title = options.title;
-    call.file = options;
-    const auto value = take(call);
-    return value ? std::get<std::optional<FileChoices>>(*value) : std::nullopt;
+    return fileAnswer<FileChoices>(DialogKind::OpenFiles, options);
 }
 
 std::optional<FileChoice> ScriptedDialogs::saveFile(const FileDialogOptions &options)
 {
-    DialogCall call;
-    call.kind = DialogKind::SaveFile;
-    call.title = options.title;
-    call.file = options;
-    const auto value = take(call);
-    return value ? std::get<std::optional<FileChoice>>(*value) : std::nullopt;
+    return fileAnswer<FileChoice>(DialogKind::SaveFile, options);
 }
 
 QString ScriptedDialogs::browseForFolder(const QString &title, const QString &startFolder)

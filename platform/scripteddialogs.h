@@ -83,6 +83,7 @@ private:
     // Records the call; pops and returns the next answer when it is of the
     // call's kind, else records the failure and returns nullopt.
     std::optional<Value> take(DialogCall call);
+    template <typename T> std::optional<T> fileAnswer(DialogKind kind, const FileDialogOptions &options);
     static QString describe(const DialogCall &call);
     static QString describe(const Answer &answer);
 
