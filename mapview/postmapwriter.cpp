@@ -85,25 +85,6 @@ void putSegment(char *out, int32_t mapWidth, const LxArray &posts, std::size_t s
     }
 }
 
-// Replaces every "theater.l" of the file name (any case) by "theater.o" with
-// the 'o' in the case of the 'l'. Nothing when the name holds none.
-std::optional<QString> replaceTheaterL(const QString &path)
-{
-    static const QLatin1String kStem("theater.l");
-    const qsizetype nameStart = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
-    QString out = path;
-    bool found = false;
-    for (qsizetype at = out.indexOf(kStem, nameStart, Qt::CaseInsensitive); at >= 0;
-         at = out.indexOf(kStem, at + kStem.size(), Qt::CaseInsensitive)) {
-        const qsizetype l = at + kStem.size() - 1;
-        out[l] = out[l] == QLatin1Char('L') ? QLatin1Char('O') : QLatin1Char('o');
-        found = true;
-    }
-    if (!found)
-        return std::nullopt;
-    return out;
-}
-
 } // namespace
 
 QByteArray encodePosts(const LxArray &posts)
@@ -190,13 +171,6 @@ std::optional<QString> o2PathForSaveAs(const QString &chosenL2Path)
     QChar &l = out[out.size() - 2];
     l = l == QLatin1Char('L') ? QLatin1Char('O') : QLatin1Char('o');
     return out;
-}
-
-std::optional<QString> o2PathForLoad(const QString &l2Path)
-{
-    if (auto byStem = replaceTheaterL(l2Path))
-        return byStem;
-    return o2PathForSaveAs(l2Path);
 }
 
 std::optional<PostMapPaths> saveTheaterTarget(const QString &name, const QString &lFilename,

@@ -55,13 +55,6 @@ void savePostMap(const QString &lPath, const QString &oPath, int32_t mapWidth, c
 // both roles.
 std::optional<QString> o2PathForSaveAs(const QString &chosenL2Path);
 
-// The O2 file beside the L2 file a theater is loaded from: "theater.l" in the
-// file name (any letter case) becomes "theater.o", the 'o' in the case of the
-// 'l' ("THEATER.L2" -> "THEATER.O2"); a name without it falls back to the
-// extension rule of o2PathForSaveAs. Nothing when neither applies. The folder
-// part is never changed; the caller resolves the result against the disk.
-std::optional<QString> o2PathForLoad(const QString &l2Path);
-
 // The pair FrmKVMap.SaveTheater writes for a name: an empty name writes the
 // pair the theater was loaded from (lFilename, oFilename); any other name is
 // the L2 path as chosen with its O2 path from o2PathForSaveAs. Nothing when

@@ -315,27 +315,6 @@ private slots:
         }
     }
 
-    void theO2NameOfALoadedTheaterComesFromItsL2Name_data()
-    {
-        QTest::addColumn<QString>("l2");
-        QTest::addColumn<QString>("o2");  // empty: refused
-        QTest::newRow("upper case") << "/f4/terrain/THEATER.L2" << "/f4/terrain/THEATER.O2";
-        QTest::newRow("lower case") << "/f4/terrain/theater.l2" << "/f4/terrain/theater.o2";
-        QTest::newRow("mixed case") << "/f4/terrain/Theater.L2" << "/f4/terrain/Theater.O2";
-        QTest::newRow("folder left alone") << "/theater.l/terrain/theater.l2" << "/theater.l/terrain/theater.o2";
-        QTest::newRow("backslashes") << "C:\\THEATER.L\\THEATER.L2" << "C:\\THEATER.L\\THEATER.O2";
-        QTest::newRow("another name, L2 extension") << "/f4/korea.l2" << "/f4/korea.o2";
-        QTest::newRow("neither") << "/f4/korea.dat" << "";
-    }
-
-    void theO2NameOfALoadedTheaterComesFromItsL2Name()
-    {
-        QFETCH(QString, l2);
-        QFETCH(QString, o2);
-
-        QCOMPARE(o2PathForLoad(l2).value_or(QString()), o2);
-    }
-
     void aPlainSaveWritesTheLoadedPair()
     {
         const auto target = saveTheaterTarget(QString(), "/t/THEATER.L2", "/t/THEATER.O2");
