@@ -36,7 +36,7 @@ QByteArray readWholeFile(const QString &path)
     try {
         data.resize(size);
     } catch (const std::bad_alloc &) {
-        throw FileError(QStringLiteral("Cannot read \"%1\": not enough memory for %2 bytes").arg(shown(path)).arg(size));
+        throw FileError(QStringLiteral("Cannot read \"%1\": not enough memory for %2 bytes").arg(shown(path), QString::number(size)));
     }
     preferHugePages(data.data(), data.size());
     if (file.read(data.data(), size) != size || file.error() != QFileDevice::NoError)
@@ -55,14 +55,12 @@ int32_t segmentsPerSide(const QByteArray &o, const QString &oFile)
     if (length % 4 != 0 || s * s != entries)
         throw FileError(QStringLiteral("\"%1\": the offset file is %2 bytes long, which is not 4 × S² bytes "
                                        "for a whole number S of segments per side")
-                            .arg(shown(oFile))
-                            .arg(length));
+                            .arg(shown(oFile), QString::number(length)));
     // Post serials are signed 32-bit numbers.
     const qint64 side = s * kSegmentSide;
     if (side * side > std::numeric_limits<int32_t>::max())
         throw FileError(QStringLiteral("\"%1\": a map of %2 segments per side is too large")
-                            .arg(shown(oFile))
-                            .arg(s));
+                            .arg(shown(oFile), QString::number(s)));
     return int32_t(s);
 }
 
@@ -75,20 +73,11 @@ void checkOffsets(const QByteArray &o, int32_t s, qint64 lSize, const QString &l
             const qint32 offset = entries.i32();
             if (offset < 0)
                 throw FileError(QStringLiteral("\"%1\": segment (%2, %3) has the negative offset %4 in \"%5\"")
-                                    .arg(shown(lFile))
-                                    .arg(segX)
-                                    .arg(segY)
-                                    .arg(offset)
-                                    .arg(shown(oFile)));
+                                    .arg(shown(lFile), QString::number(segX), QString::number(segY), QString::number(offset), shown(oFile)));
             if (qint64(offset) + kSegmentBytes > lSize)
                 throw FileError(QStringLiteral("\"%1\": segment (%2, %3) at offset %4 runs past the end of the file "
                                                "(a segment is %5 bytes, the file is %6 bytes long)")
-                                    .arg(shown(lFile))
-                                    .arg(segX)
-                                    .arg(segY)
-                                    .arg(offset)
-                                    .arg(kSegmentBytes)
-                                    .arg(lSize));
+                                    .arg(shown(lFile), QString::number(segX), QString::number(segY), QString::number(offset), QString::number(kSegmentBytes), QString::number(lSize)));
         }
     }
 }
@@ -104,8 +93,7 @@ LxArray allocatePosts(int32_t side, const QString &oFile)
         return posts;
     } catch (const std::bad_alloc &) {
         throw FileError(QStringLiteral("\"%1\": not enough memory for a map of %2 × %2 posts")
-                            .arg(shown(oFile))
-                            .arg(side));
+                            .arg(shown(oFile), QString::number(side)));
     }
 }
 
