@@ -57,9 +57,12 @@ bool FrmKVMap::SaveTheater(const QString &name)
                                     .arg(name));
         }
         // The load found the files without regard to letter case; the save
-        // writes over those very files, never beside them.
-        kv::savePostMap(kv::resolvePath(target->L), kv::resolvePath(target->O), s.MapWidth, s.LxArr,
-                        barProgress());
+        // writes over those very files, never beside them. A name chosen in
+        // the save dialog is taken as it is: a file whose name differs only
+        // in case is another file, which the dialog did not ask to replace.
+        const bool loadedPair = name.isEmpty();
+        kv::savePostMap(loadedPair ? kv::resolvePath(target->L) : target->L,
+                        loadedPair ? kv::resolvePath(target->O) : target->O, s.MapWidth, s.LxArr, barProgress());
     } catch (const kv::FileError &e) {
         failure = e.message();
     } catch (const std::bad_alloc &) {
@@ -102,7 +105,8 @@ void FrmKVMap::ExportTiles(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     startProgress();
     try {
         const kv::TileBlock block = kv::ExportTileBlock(s.LxArr, s.MapWidth, *region, barProgress());
-        kv::saveTileBlockFile(kv::resolvePath(choice->path), block);
+        // The chosen name as it is: the dialog asked only about that file.
+        kv::saveTileBlockFile(choice->path, block);
     } catch (const kv::FileError &e) {
         showProgressBar(false);
         reportFileError(e.message());
@@ -188,7 +192,7 @@ void FrmKVMap::SubExportTDFs(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     }
     try {
         if (single == kv::MsgAnswer::Yes)
-            kv::SaveTDFSingleFile(kv::resolvePath(target), selection);
+            kv::SaveTDFSingleFile(target, selection);
         else
             kv::SaveTDFKindFiles(target, selection);
     } catch (const kv::FileError &e) {

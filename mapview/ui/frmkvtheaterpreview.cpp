@@ -89,7 +89,9 @@ void FrmKVTheaterPreview::buildOverview(const kv::Progress &progress)
     QImage overview = kv::ShowLfile(s.LxArr, s.MapWidth, previewColors(), progress);
     m_overview.setImage(std::move(overview), kv::twipsPerPixelX(), kv::twipsPerPixelY());
     // Until the map is drawn the preview shows the overview without boxes.
-    showPicture(m_overview.reduced());
+    // Once it is, the picture keeps its view and export boxes until the next
+    // drawing repaints it: a rebuild after a block import must not drop them.
+    showPicture(m_viewPortShown ? QImage(m_shown) : m_overview.reduced());
 }
 
 void FrmKVTheaterPreview::showPicture(const QImage &picture)
@@ -118,6 +120,7 @@ void FrmKVTheaterPreview::MakeViewPort(int32_t originX, int32_t originY, int16_t
     const QImage &picture = m_overview.MakeViewPort(
         originX, originY, zoom, tilesPerSide, showExpArea, map ? map->ExportX1 : -1, map ? map->ExportY1 : -1,
         map ? map->ExportX2 : -1, map ? map->ExportY2 : -1, uint32_t(kv::state().ExpAreaColor));
+    m_viewPortShown = !picture.isNull();
     showPicture(picture);
 }
 

@@ -54,6 +54,8 @@ private:
 
     kv::OverviewImage m_overview;
     QImage m_shown;
+    // Picture1 shows a view port (boxes included) of a drawing of the map.
+    bool m_viewPortShown = false;
 };
 
 namespace MdlFalcon {

@@ -54,6 +54,7 @@ private slots:
     void savesTheLoadedPairWhereverItsLetterCaseLies();
     void aFailedSaveLeavesTheOldPairAndTheChangedFlag();
     void refusesASaveAsNameWithoutL2();
+    void savesAsTheChosenNameBesideAPairNamedInAnotherCase();
 };
 
 void TstFrmKVMap::laysOutCellPictureAndBarsFromZoomTilesPerSideAndTileWidth()
@@ -396,6 +397,20 @@ void TstFrmKVMap::refusesASaveAsNameWithoutL2()
     QVERIFY(r.Map->SaveTheater(folder + "/copy.l2"));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"copy.l2", "copy.o2"}));
     QCOMPARE(kv::state().LFilename, r.Theater.L2Path);
+}
+
+void TstFrmKVMap::savesAsTheChosenNameBesideAPairNamedInAnotherCase()
+{
+    MapEditorRun r;
+    kv::test::DialogScript script;
+    const QString folder = r.Run.scratch("out");
+    writeFile(folder + "/COPY.L2", "another theater's level file");
+    writeFile(folder + "/COPY.O2", "another theater's offset file");
+    QVERIFY(r.Map->SaveTheater(folder + "/copy.l2"));
+    QVERIFY(script.verify());
+    QCOMPARE(readAll(folder + "/COPY.L2"), QByteArray("another theater's level file"));
+    QCOMPARE(readAll(folder + "/COPY.O2"), QByteArray("another theater's offset file"));
+    QVERIFY(kv::LoadLFile(folder + "/copy.l2", folder + "/copy.o2").LxArr == kv::state().LxArr);
 }
 
 QTEST_MAIN(TstFrmKVMap)

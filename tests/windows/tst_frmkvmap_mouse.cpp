@@ -92,8 +92,10 @@ private slots:
     void aRightPressInLevel0ModeEditsTheLevel0Post();
     void exportsThePickedBlockAndImportsItElsewhere();
     void refusesACorruptBlockFileAndChangesNothing();
+    void anImportKeepsTheViewBoxOfThePreview();
     void exportsTheFeaturesOfThePickedRegion();
     void reportsWhenNoFeatureLiesInTheRegion();
+    void exportsToTheChosenNameBesideAFileNamedInAnotherCase();
 };
 
 void TstFrmKVMapMouse::paintsThePaletteTileIntoThePressedPostAndSavesOnlyThatPost()
@@ -420,6 +422,41 @@ void TstFrmKVMapMouse::exportsThePickedBlockAndImportsItElsewhere()
     QCOMPARE(kv::state().LxArr.size(), std::size_t(32 * 32));
 }
 
+void TstFrmKVMapMouse::anImportKeepsTheViewBoxOfThePreview()
+{
+    MapEditorRun r;
+    kv::test::DialogScript script;
+    MdlFalcon::ShowLfile(false); // as the theater load builds it
+    FrmKVTheaterPreview *preview = kv::forms().FrmKVTheaterPreview;
+    const auto greenPixels = [preview] {
+        const QImage shown = preview->shownPicture();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                n += (shown.pixel(x, y) & 0xFFFFFFu) == 0x00FF00u;
+        return n;
+    };
+    QCOMPARE(greenPixels(), 0); // no view until the map is drawn
+    r.Map->RefreshPicArray(r.Map->Zoom);
+    const int viewBox = greenPixels();
+    QVERIFY(viewBox > 0);
+
+    // The import redraws the map and then rebuilds the overview: the preview
+    // keeps outlining the view.
+    kv::TileBlock block;
+    block.Width = 1;
+    block.Height = 1;
+    block.Tiles = {r.post(9, 9).TileOffset + 1};
+    const QString file = r.Run.scratch("blocks") + "/one.exp";
+    kv::saveTileBlockFile(file, block);
+    script.answerOpenFile(file);
+    r.Map->ImportTiles(8, 8);
+    QVERIFY(script.verify());
+    QCOMPARE(r.post(9, 9).TileOffset, block.Tiles.front());
+    QCOMPARE(greenPixels(), viewBox);
+    QCOMPARE(preview->Picture0().size(), QSize(32, 32));
+}
+
 void TstFrmKVMapMouse::refusesACorruptBlockFileAndChangesNothing()
 {
     MapEditorRun r;
@@ -491,6 +528,27 @@ void TstFrmKVMapMouse::reportsWhenNoFeatureLiesInTheRegion()
     QCOMPARE(script.calls().at(2).text, QString("No features where found in the area or none where loaded..."));
     QCOMPARE(script.calls().at(2).title, QString("Info..."));
     QVERIFY(!QFile::exists(file));
+}
+
+void TstFrmKVMapMouse::exportsToTheChosenNameBesideAFileNamedInAnotherCase()
+{
+    MapEditorRun r;
+    kv::test::DialogScript script;
+    kv::state().Settings.AirportFeatures.push_back(feature({{2, 2}}, 7, "Field"));
+    const QString folder = r.Run.scratch("exports");
+    writeFile(folder + "/BLOCK.EXP", "kept");
+    writeFile(folder + "/ALL.TDF", "kept");
+
+    script.answerSaveFile(folder + "/block.exp");
+    r.Map->ExportTiles(1, 1, 2, 2);
+    script.answerMessage(kv::MsgAnswer::Yes).answerSaveFile(folder + "/all.tdf");
+    r.Map->SubExportTDFs(1, 1, 2, 2);
+    QVERIFY(script.verify());
+
+    QCOMPARE(readAll(folder + "/BLOCK.EXP"), QByteArray("kept"));
+    QCOMPARE(readAll(folder + "/ALL.TDF"), QByteArray("kept"));
+    QCOMPARE(readAll(folder + "/block.exp").size(), 8 + 4 * 4);
+    QCOMPARE(readAll(folder + "/all.tdf"), QByteArray("AIRPORT 1 2,2 7 Field\r\n"));
 }
 
 QTEST_MAIN(TstFrmKVMapMouse)
