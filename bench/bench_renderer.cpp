@@ -43,17 +43,17 @@ QByteArray readAll(const QString &path)
     return f.readAll();
 }
 
-fx::TheaterSpec benchSpec()
+fx::TheaterPlan benchPlan()
 {
-    fx::TheaterSpec spec;
-    spec.MapWidth = kMapWidth;
-    spec.TextureSize = 256;
-    spec.ColorMap = fx::defaultColorMap(kMapWidth);
+    fx::TheaterPlan plan;
+    plan.MapWidth = kMapWidth;
+    plan.TextureSize = 256;
+    plan.ColorMap = fx::defaultColorMap(kMapWidth);
     for (int s = 0; s < kSets; ++s) {
-        fx::SetSpec set;
+        fx::SetPlan set;
         set.SetType = uint8_t(s == 0 ? 4 : s == 1 ? 7 : 9);
         for (int t = 0; t < 16; ++t) {
-            fx::TileSpec tile;
+            fx::TilePlan tile;
             tile.Name = QStringLiteral("T%1%2.PCX").arg(s).arg(t, 2, 10, QLatin1Char('0'));
             const int seed = s * 16 + t;
             tile.DayPixels = [seed](int x, int y) {
@@ -67,16 +67,16 @@ fx::TheaterSpec benchSpec()
                           {2, 150.f, 1600.f, 0.f, 1700.f + 30.f * t, 3280.84f}};
             set.Tiles.push_back(tile);
         }
-        spec.Sets.push_back(set);
+        plan.Sets.push_back(set);
     }
-    spec.PostAt = [](int x, int y) {
+    plan.PostAt = [](int x, int y) {
         LxPost p;
         p.TileOffset = ((x * 7 + y * 3) / 5) % (kSets * 16);
         p.Elevation = int16_t(((x * 37 + y * 91) % 4000) - 200);
         p.Palette = uint8_t((x + y) % 256);
         return p;
     };
-    return spec;
+    return plan;
 }
 
 template <typename F>
@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return 1;
     std::printf("building the theater (MapWidth %d, %d textures of 256 x 256)...\n", kMapWidth, kSets * 16);
-    const fx::Theater theater = fx::buildTheater(dir.filePath(QStringLiteral("theater")), benchSpec());
+    const fx::Theater theater = fx::buildTheater(dir.filePath(QStringLiteral("theater")), benchPlan());
     fx::writeNoTilePicture(dir.filePath(QStringLiteral("NoTile.jpg")), 64);
     const LxArray posts = theater.Posts;
     const BinData bin = ParseBinFile(readAll(theater.TextureBinPath), theater.TextureBinPath);

@@ -128,10 +128,10 @@ void TestFixtures::storesTheDefaultSeaOnceAndPointsEveryEmptySegmentAtIt()
 void TestFixtures::placesPostsRowByRowFromTheSegmentsBottomRow()
 {
     QTemporaryDir dir;
-    TheaterSpec spec;
-    spec.MapWidth = 32;
-    spec.PostAt = [](int x, int y) { return tellingPost(x, y, 32); };
-    const Theater t = buildTheater(dir.path(), spec);
+    TheaterPlan plan;
+    plan.MapWidth = 32;
+    plan.PostAt = [](int x, int y) { return tellingPost(x, y, 32); };
+    const Theater t = buildTheater(dir.path(), plan);
     const QByteArray l = readAll(t.L2Path);
     const QByteArray o = readAll(t.O2Path);
     QCOMPARE(o.size(), 16);
@@ -227,9 +227,9 @@ void TestFixtures::refusesAMapThatIsNotSquareInWholeSegments()
 
 void TestFixtures::writesATileSetOfOneBareTileIn41Bytes()
 {
-    TileSpec tile;
+    TilePlan tile;
     tile.Name = QStringLiteral("ABCD.PCX");
-    const QByteArray bin = encodeTextureBin({SetSpec{4, {tile}}});
+    const QByteArray bin = encodeTextureBin({SetPlan{4, {tile}}});
     QCOMPARE(bin.size(), 41);
     QCOMPARE(bin.left(13), QByteArray::fromHex("01000000" "01000000" "01000000" "04"));
     QCOMPARE(bin.mid(13, 20), QByteArray("ABCD.PCX") + QByteArray(12, '\0'));
@@ -238,14 +238,14 @@ void TestFixtures::writesATileSetOfOneBareTileIn41Bytes()
 
 void TestFixtures::writesNamesAreasAndPathsAtTheirOffsets()
 {
-    TileSpec first;
+    TilePlan first;
     first.Name = QStringLiteral("MY TILE.PCX");
     first.Areas = {{7, 1200.5f, 10.f, 20.f}};
     first.Paths = {{10, 40.f, 1.f, 2.f, 3.f, 4.f}, {2, 8.f, 5.f, 6.f, 7.f, 8.f}};
-    TileSpec second;
+    TilePlan second;
     second.Name = QStringLiteral("PAD.PCX");
     second.StoredName = QByteArray("PAD.PCX") + QByteArray(13, ' ');
-    const QByteArray bin = encodeTextureBin({SetSpec{1, {first}}, SetSpec{9, {second}}}, 99);
+    const QByteArray bin = encodeTextureBin({SetPlan{1, {first}}, SetPlan{9, {second}}}, 99);
 
     const int tile1 = 8 + 5;
     const int tile2 = tile1 + 28 + 16 + 2 * 24 + 5;
@@ -266,22 +266,22 @@ void TestFixtures::writesNamesAreasAndPathsAtTheirOffsets()
 
 void TestFixtures::refusesATileNameItCannotStore()
 {
-    TileSpec tile;
+    TilePlan tile;
     tile.Name = QStringLiteral("A NAME OF 21 CHARS..");
     tile.Name += QLatin1Char('X');
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, encodeTextureBin({SetSpec{4, {tile}}}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, encodeTextureBin({SetPlan{4, {tile}}}));
     tile.Name = QStringLiteral("\u0416ABC.PCX");
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, encodeTextureBin({SetSpec{4, {tile}}}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, encodeTextureBin({SetPlan{4, {tile}}}));
 }
 
 void TestFixtures::writesAColourMapOf1112BytesWithThePaletteAtOffset28()
 {
     QTemporaryDir dir;
-    TheaterSpec spec = defaultTheaterSpec(64);
-    spec.ColorMap.Palette[5] = {10, 20, 30, 40};
-    spec.ColorMap.Palette[255] = {1, 2, 3, 4};
-    spec.ColorMap.Latitude = 38.25f;
-    const Theater t = buildTheater(dir.path(), spec);
+    TheaterPlan plan = defaultTheaterPlan(64);
+    plan.ColorMap.Palette[5] = {10, 20, 30, 40};
+    plan.ColorMap.Palette[255] = {1, 2, 3, 4};
+    plan.ColorMap.Latitude = 38.25f;
+    const Theater t = buildTheater(dir.path(), plan);
     const QByteArray map = readAll(t.MapPath);
     QCOMPARE(map.size(), 1112);
     QCOMPARE(f32At(map, 0), 820.21f);
@@ -352,19 +352,19 @@ void TestFixtures::derivesTextureNamesFromTileNames()
 void TestFixtures::writesDayAndNightTexturesUnderTheDerivedNames()
 {
     QTemporaryDir dir;
-    TheaterSpec spec;
-    spec.MapWidth = 16;
-    spec.TextureSize = 4;
-    spec.DdsRelFolder = QStringLiteral("DDS");
-    TileSpec lit;
+    TheaterPlan plan;
+    plan.MapWidth = 16;
+    plan.TextureSize = 4;
+    plan.DdsRelFolder = QStringLiteral("DDS");
+    TilePlan lit;
     lit.Name = QStringLiteral("Lit01.pcx");
     lit.DayColor = qRgb(1, 2, 3);
     lit.NightColor = qRgb(200, 150, 100);
-    TileSpec missing;
+    TilePlan missing;
     missing.Name = QStringLiteral("GONE.PCX");
     missing.WriteDay = false;
-    spec.Sets = {SetSpec{9, {lit, missing}}};
-    const Theater t = buildTheater(dir.path(), spec);
+    plan.Sets = {SetPlan{9, {lit, missing}}};
+    const Theater t = buildTheater(dir.path(), plan);
 
     QCOMPARE(t.DdsFolder, dir.filePath(QStringLiteral("DDS/")));
     QCOMPARE(t.DdsFiles, QStringList({t.DdsFolder + "Lit01.dds", t.DdsFolder + "Lit01N.dds", t.DdsFolder + "GONEN.dds"}));
@@ -378,7 +378,7 @@ void TestFixtures::writesDayAndNightTexturesUnderTheDerivedNames()
 void TestFixtures::buildsTheSampleTheaterWithASettingsSectionPointingAtIt()
 {
     QTemporaryDir dir;
-    const Theater t = buildTheater(dir.path(), sampleTheaterSpec());
+    const Theater t = buildTheater(dir.path(), sampleTheaterPlan());
     QCOMPARE(readAll(t.O2Path).size(), 1024);
     const qsizetype lSize = readAll(t.L2Path).size();
     QCOMPARE(lSize % 2304, 0);

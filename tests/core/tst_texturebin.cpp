@@ -137,12 +137,12 @@ private slots:
     void agreesWithTheTheaterFixturesEncoder()
     {
         using namespace kv::fixtures;
-        auto spec = [](const QString &name) { TileSpec t; t.Name = name; return t; };
-        TileSpec rich = spec(QStringLiteral("H WATER.PCX"));
-        rich.Areas = {AreaSpec{1, 10, 20, 30}, AreaSpec{7, 1, 2, 3}};
-        rich.Paths = {PathSpec{12, 5, 1, 2, 3, 4}};
-        const QByteArray bytes = encodeTextureBin({SetSpec{1, {rich, spec(QStringLiteral("B.PCX"))}},
-                                                   SetSpec{8, {spec(QStringLiteral("R.PCX"))}}});
+        auto plan = [](const QString &name) { TilePlan t; t.Name = name; return t; };
+        TilePlan rich = plan(QStringLiteral("H WATER.PCX"));
+        rich.Areas = {AreaPlan{1, 10, 20, 30}, AreaPlan{7, 1, 2, 3}};
+        rich.Paths = {PathPlan{12, 5, 1, 2, 3, 4}};
+        const QByteArray bytes = encodeTextureBin({SetPlan{1, {rich, plan(QStringLiteral("B.PCX"))}},
+                                                   SetPlan{8, {plan(QStringLiteral("R.PCX"))}}});
         const BinData bin = ParseBinFile(bytes, QStringLiteral("t"));
         QCOMPARE(bin.set(1).tile(1).Name, FixedTileName(QStringLiteral("H WATER.PCX")));
         QCOMPARE(bin.set(1).tile(1).Paths[0], (TilePath{12, 5, 1, 2, 3, 4}));

@@ -23,9 +23,9 @@ inline QByteArray readAllOf(const QString &path)
 }
 
 // Texture colours of one solid tile.
-inline fixtures::TileSpec solidTile(const QString &name, QRgb day, QRgb night = qRgb(0, 0, 0))
+inline fixtures::TilePlan solidTile(const QString &name, QRgb day, QRgb night = qRgb(0, 0, 0))
 {
-    fixtures::TileSpec t;
+    fixtures::TilePlan t;
     t.Name = name;
     t.DayColor = day;
     t.NightColor = night;
@@ -44,11 +44,11 @@ struct RenderTheater {
 
     // Builds the theater with NoTile.jpg in the program folder; the view
     // shows the whole map in cells of cellPixels at zoom 1.
-    explicit RenderTheater(const fixtures::TheaterSpec &spec, int cellPixels = 16)
+    explicit RenderTheater(const fixtures::TheaterPlan &plan, int cellPixels = 16)
     {
         if (!Dir.isValid())
             throw std::runtime_error("no temporary folder");
-        Theater = fixtures::buildTheater(Dir.filePath(QStringLiteral("theater")), spec);
+        Theater = fixtures::buildTheater(Dir.filePath(QStringLiteral("theater")), plan);
         fixtures::writeNoTilePicture(Dir.filePath(QStringLiteral("NoTile.jpg")), 16);
         Posts = Theater.Posts;
         reloadTileSet();
@@ -76,14 +76,14 @@ struct RenderTheater {
 };
 
 // A theater of mapWidth² posts, every post tile 0, with the given sets.
-inline fixtures::TheaterSpec plainSpec(int mapWidth, std::vector<fixtures::SetSpec> sets, int textureSize = 8)
+inline fixtures::TheaterPlan plainPlan(int mapWidth, std::vector<fixtures::SetPlan> sets, int textureSize = 8)
 {
-    fixtures::TheaterSpec spec;
-    spec.MapWidth = mapWidth;
-    spec.Sets = std::move(sets);
-    spec.TextureSize = textureSize;
-    spec.ColorMap = fixtures::defaultColorMap(mapWidth);
-    return spec;
+    fixtures::TheaterPlan plan;
+    plan.MapWidth = mapWidth;
+    plan.Sets = std::move(sets);
+    plan.TextureSize = textureSize;
+    plan.ColorMap = fixtures::defaultColorMap(mapWidth);
+    return plan;
 }
 
 inline QRgb pixelAt(const QImage &image, int x, int y)

@@ -11,7 +11,7 @@
 
 using namespace kv;
 using namespace kv::test;
-using kv::fixtures::SetSpec;
+using kv::fixtures::SetPlan;
 
 namespace {
 
@@ -20,13 +20,13 @@ const QRgb kRed = qRgb(220, 30, 30), kBlue = qRgb(30, 30, 220), kGreen = qRgb(30
 
 // Set 1 (Plains): tile 0 red over blue (north half red), tile 1 green,
 // tile 2 yellow, tile 3 a grey ramp from left to right.
-std::vector<SetSpec> fourTiles()
+std::vector<SetPlan> fourTiles()
 {
-    fixtures::TileSpec northRed = solidTile(QStringLiteral("NRTH.PCX"), 0);
+    fixtures::TilePlan northRed = solidTile(QStringLiteral("NRTH.PCX"), 0);
     northRed.DayPixels = [](int, int y) { return y < 4 ? kRed : kBlue; };
-    fixtures::TileSpec ramp = solidTile(QStringLiteral("RAMP.PCX"), 0);
+    fixtures::TilePlan ramp = solidTile(QStringLiteral("RAMP.PCX"), 0);
     ramp.DayPixels = [](int x, int y) { return qRgb(x * 32 + y, 255 - x * 30, 16 + y * 28); };
-    return {SetSpec{4, {northRed, solidTile(QStringLiteral("GREN.PCX"), kGreen),
+    return {SetPlan{4, {northRed, solidTile(QStringLiteral("GREN.PCX"), kGreen),
                         solidTile(QStringLiteral("YELO.PCX"), kYellow), ramp}}};
 }
 
@@ -102,7 +102,7 @@ private slots:
 
 void TestMapRenderer::drawsTheNorthOfATextureAtTheTopWithPostOneOneAtTheBottomLeft()
 {
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 2;
     t.post(1, 1).TileOffset = 0; // red north, blue south
     t.post(2, 1).TileOffset = 1; // green
@@ -124,7 +124,7 @@ void TestMapRenderer::letsTheLaterCellWinWhereNeighboursOverlap()
 {
     // Cells of 128 / 3 pixels: rectangles 43 wide at 0, 43, 86, 128, ...
     // so cells 3 and 4 of a row share pixel column 128, and rows likewise.
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View = MapView{0, 0, 3, 2, 128, 15.0, 15.0};
     for (int x = 1; x <= 6; ++x)
         for (int y = 1; y <= 6; ++y)
@@ -160,7 +160,7 @@ void TestMapRenderer::tintsWithThePaletteColourAtTheChosenOpacity()
 {
     QFETCH(int, transparency);
     QFETCH(bool, applyMap);
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 2;
     t.post(1, 1).TileOffset = 1;
     t.post(1, 1).Palette = 7;
@@ -190,7 +190,7 @@ void TestMapRenderer::brightensTilesExactlyAsFreeImageDoes_data()
 void TestMapRenderer::brightensTilesExactlyAsFreeImageDoes()
 {
     QFETCH(double, percent);
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 4;
     t.Options.ApplyMAP = true;
     t.Options.MapTransparency = 90;
@@ -212,7 +212,7 @@ void TestMapRenderer::brightensTilesExactlyAsFreeImageDoes()
 
 void TestMapRenderer::leavesOverlayColoursAloneWhenBrightening()
 {
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 2;
     t.post(1, 1).TileOffset = 1;
     t.Options.CurrentBrightness = -60;
@@ -239,7 +239,7 @@ void TestMapRenderer::drawsNoTileWithoutTintForTileNumbersOutsideTheIndex_data()
 void TestMapRenderer::drawsNoTileWithoutTintForTileNumbersOutsideTheIndex()
 {
     QFETCH(int, tile);
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 2;
     t.post(1, 1).TileOffset = tile;
     t.post(1, 1).Palette = 3;
@@ -261,9 +261,9 @@ void TestMapRenderer::drawsNoTileWithoutTintForTileNumbersOutsideTheIndex()
 
 void TestMapRenderer::tintsNoTileWhenTheDayTextureIsMissingFromTheIndex()
 {
-    std::vector<SetSpec> sets = fourTiles();
+    std::vector<SetPlan> sets = fourTiles();
     sets[0].Tiles[1].WriteDay = false; // tile 1 has no day texture: DdsFound 0
-    RenderTheater t(plainSpec(16, sets));
+    RenderTheater t(plainPlan(16, sets));
     QCOMPARE(t.Index[1].DdsFound, int16_t(0));
     t.Options.View.TilesPerSide = 2;
     t.post(1, 1).TileOffset = 1;
@@ -278,7 +278,7 @@ void TestMapRenderer::tintsNoTileWhenTheDayTextureIsMissingFromTheIndex()
 
 void TestMapRenderer::leavesTheBackgroundWhereTheViewGoesBeyondTheMap()
 {
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 4;
     t.Options.View.ViewOriginX = 14;
     t.Options.View.ViewOriginY = 13;
@@ -301,7 +301,7 @@ void TestMapRenderer::leavesTheBackgroundWhereTheViewGoesBeyondTheMap()
 
 void TestMapRenderer::stopsAfterTheFirstCellWhenAnAbortIsAlreadyRequested()
 {
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 2;
     for (int x = 1; x <= 2; ++x)
         for (int y = 1; y <= 2; ++y)
@@ -333,7 +333,7 @@ void TestMapRenderer::stopsAfterTheFirstCellWhenAnAbortIsAlreadyRequested()
 
 void TestMapRenderer::abortsInTheThirdPassWithTilesAndBrightnessComplete()
 {
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 2;
     for (int x = 1; x <= 2; ++x)
         for (int y = 1; y <= 2; ++y)
@@ -360,7 +360,7 @@ void TestMapRenderer::abortsInTheThirdPassWithTilesAndBrightnessComplete()
 
 void TestMapRenderer::reportsProgressFromZeroToOneHundred()
 {
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 2;
     QList<int> values;
     RenderHooks hooks;
@@ -373,7 +373,7 @@ void TestMapRenderer::reportsProgressFromZeroToOneHundred()
 
 void TestMapRenderer::readsATextureReplacedOnDiskAtTheNextDrawing()
 {
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 2;
     t.post(1, 1).TileOffset = 1;
     MapRenderer r;
@@ -386,7 +386,7 @@ void TestMapRenderer::readsATextureReplacedOnDiskAtTheNextDrawing()
 
 void TestMapRenderer::dropsATextureRemovedFromDiskAtTheNextDrawing()
 {
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 2;
     t.post(1, 1).TileOffset = 1;
     MapRenderer r;
@@ -398,7 +398,7 @@ void TestMapRenderer::dropsATextureRemovedFromDiskAtTheNextDrawing()
 
 void TestMapRenderer::decodesEachTextureAndNightMaskOnceAcrossDrawings()
 {
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 4;
     for (int x = 1; x <= 4; ++x)
         for (int y = 1; y <= 4; ++y)
@@ -415,7 +415,7 @@ void TestMapRenderer::decodesEachTextureAndNightMaskOnceAcrossDrawings()
 
 void TestMapRenderer::measuresEachElevationTextOnce()
 {
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 4;
     for (int x = 1; x <= 4; ++x)
         for (int y = 1; y <= 4; ++y)
@@ -430,7 +430,7 @@ void TestMapRenderer::measuresEachElevationTextOnce()
 
 void TestMapRenderer::centresEachElevationInItsCellInItsBandColour()
 {
-    RenderTheater t(plainSpec(16, fourTiles()), 64);
+    RenderTheater t(plainPlan(16, fourTiles()), 64);
     t.Options.View.TilesPerSide = 2;
     t.post(1, 1).TileOffset = 1;
     t.post(1, 1).Elevation = -250;
@@ -462,9 +462,9 @@ void TestMapRenderer::centresEachElevationInItsCellInItsBandColour()
 
 void TestMapRenderer::replacesAndAddsTheNightLightsByTheirMask()
 {
-    fixtures::TileSpec lit = solidTile(QStringLiteral("LITE.PCX"), qRgb(100, 100, 100));
+    fixtures::TilePlan lit = solidTile(QStringLiteral("LITE.PCX"), qRgb(100, 100, 100));
     lit.NightPixels = [](int x, int) { return x < 4 ? qRgb(250, 240, 200) : qRgb(40, 20, 10); };
-    RenderTheater t(plainSpec(16, {SetSpec{9, {lit}}}));
+    RenderTheater t(plainPlan(16, {SetPlan{9, {lit}}}));
     t.Options.View.TilesPerSide = 2;
     t.Options.ApplyNight = true;
     MapRenderer r;
@@ -475,7 +475,7 @@ void TestMapRenderer::replacesAndAddsTheNightLightsByTheirMask()
 
 void TestMapRenderer::skipsAreasThatAreNotFiniteOrTooLargeAndDrawsTheRest()
 {
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.TilesPerSide = 2;
     t.post(1, 1).TileOffset = 1;
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
@@ -496,7 +496,7 @@ void TestMapRenderer::skipsAreasThatAreNotFiniteOrTooLargeAndDrawsTheRest()
 
 void TestMapRenderer::drawsNothingForAViewThatCannotBeDrawn()
 {
-    RenderTheater t(plainSpec(16, fourTiles()));
+    RenderTheater t(plainPlan(16, fourTiles()));
     t.Options.View.Zoom = 0;
     MapRenderer r;
     QVERIFY(r.RefreshPicArray(t.Model, t.Options));

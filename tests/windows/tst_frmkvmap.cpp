@@ -295,15 +295,15 @@ void TstFrmKVMap::closingHidesTheWindowAndUnticksItsSwitch()
 
 void TstFrmKVMap::showsTheTheaterWithPostOneOneAtTheBottomLeft()
 {
-    kv::fixtures::TheaterSpec spec = kv::fixtures::defaultTheaterSpec(32);
-    const auto land = spec.PostAt;
-    spec.PostAt = [land](int x, int y) {
+    kv::fixtures::TheaterPlan plan = kv::fixtures::defaultTheaterPlan(32);
+    const auto land = plan.PostAt;
+    plan.PostAt = [land](int x, int y) {
         kv::LxPost p = land(x, y);
         if (x == 2 && y == 1)
             p.TileOffset = kv::fixtures::tileNumber(4, 1); // urban grey beside the sea
         return p;
     };
-    MapEditorRun r(spec);
+    MapEditorRun r(plan);
     r.Map->RefreshPicArray(r.Map->Zoom);
     const QImage picture = r.Map->PicShowImage();
     QCOMPARE(picture.size(), QSize(160, 160));
@@ -334,11 +334,11 @@ void TstFrmKVMap::anAbortShowsWhatWasDrawnAndClearsTheRequest()
 
 void TstFrmKVMap::savesTheLoadedPairWhereverItsLetterCaseLies()
 {
-    kv::fixtures::TheaterSpec spec = kv::fixtures::defaultTheaterSpec(32);
-    spec.L2RelPath = "Terrain/THEATER.L2";
-    spec.O2RelPath = "Terrain/Theater.O2";
-    spec.MapRelPath = "Terrain/theater.map";
-    MapEditorRun r(spec);
+    kv::fixtures::TheaterPlan plan = kv::fixtures::defaultTheaterPlan(32);
+    plan.L2RelPath = "Terrain/THEATER.L2";
+    plan.O2RelPath = "Terrain/Theater.O2";
+    plan.MapRelPath = "Terrain/theater.map";
+    MapEditorRun r(plan);
     kv::test::DialogScript script;
     kv::ProgramState &s = kv::state();
     // As typed by the user, found without regard to case by the load.

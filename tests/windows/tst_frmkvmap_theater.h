@@ -27,14 +27,14 @@ struct MapEditorRun {
     FrmKVMap *Map = nullptr;
     FrmKVMain *Main = nullptr;
 
-    explicit MapEditorRun(const fixtures::TheaterSpec &spec = fixtures::defaultTheaterSpec(32))
+    explicit MapEditorRun(const fixtures::TheaterPlan &plan = fixtures::defaultTheaterPlan(32))
     {
         ProgramState &s = state();
         s.applySettingsFile(DefaultSettingsFileContent());
         s.Settings.Tile_Size = 1; // 32 pixels
         s.Settings.X = 0;
         s.Settings.Y = 0;
-        Theater = fixtures::buildTheater(Run.scratch(QStringLiteral("theater")), spec);
+        Theater = fixtures::buildTheater(Run.scratch(QStringLiteral("theater")), plan);
         fixtures::writeNoTilePicture(Run.programFile(QStringLiteral("NoTile.jpg")), 16);
 
         s.LFilename = Theater.L2Path;

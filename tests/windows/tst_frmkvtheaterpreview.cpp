@@ -122,9 +122,9 @@ void TstFrmKVTheaterPreview::theTheaterLoadDrawsTheOverviewByHeightBand()
 {
     ProgramRun run;
     kv::test::DialogScript script;
-    kv::fixtures::TheaterSpec spec = kv::fixtures::defaultTheaterSpec(32);
-    const auto land = spec.PostAt;
-    spec.PostAt = [land](int x, int y) {
+    kv::fixtures::TheaterPlan plan = kv::fixtures::defaultTheaterPlan(32);
+    const auto land = plan.PostAt;
+    plan.PostAt = [land](int x, int y) {
         kv::LxPost p = land(x, y);
         p.Elevation = kBandHeights[(x - 1) % 16];
         if (x == 1 && y == 1)
@@ -133,7 +133,7 @@ void TstFrmKVTheaterPreview::theTheaterLoadDrawsTheOverviewByHeightBand()
             p.Elevation = 0;
         return p;
     };
-    const kv::fixtures::Theater t = kv::fixtures::buildTheater(run.scratch("theater"), spec);
+    const kv::fixtures::Theater t = kv::fixtures::buildTheater(run.scratch("theater"), plan);
     setPreviewColours();
     kv::state().StartingUp = -1;
     kv::forms().FrmStartUp = new FrmStartUp;

@@ -27,7 +27,7 @@ void TstSampleTheater::theSampleTheaterLoadsFromAFirstStart()
 {
     ProgramRun run;
     const kv::fixtures::Theater t = kv::fixtures::buildTheater(run.scratch("SampleTheater"),
-                                                               kv::fixtures::sampleTheaterSpec());
+                                                               kv::fixtures::sampleTheaterPlan());
     kv::test::writeFile(run.programFile("KV.ini"), kv::fixtures::settingsFilesSection(t));
     kv::test::DialogScript script;
     script.answerMessage(kv::MsgAnswer::No); // no automatic update check

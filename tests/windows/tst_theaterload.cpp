@@ -226,11 +226,11 @@ void TstTheaterLoad::findsTheO2FileWithoutRegardToLetterCase()
 {
     ProgramRun run;
     kv::test::DialogScript script;
-    kv::fixtures::TheaterSpec spec = kv::fixtures::defaultTheaterSpec(32);
-    spec.L2RelPath = "Terrain/THEATER.L2";
-    spec.O2RelPath = "Terrain/theater.O2";
-    spec.MapRelPath = "Terrain/Theater.Map";
-    const kv::fixtures::Theater t = kv::fixtures::buildTheater(run.scratch("theater"), spec);
+    kv::fixtures::TheaterPlan plan = kv::fixtures::defaultTheaterPlan(32);
+    plan.L2RelPath = "Terrain/THEATER.L2";
+    plan.O2RelPath = "Terrain/theater.O2";
+    plan.MapRelPath = "Terrain/Theater.Map";
+    const kv::fixtures::Theater t = kv::fixtures::buildTheater(run.scratch("theater"), plan);
     FrmStartUp *w = openStartUp();
     typePaths(w, t);
     w->Text1->setText(t.Folder + "/terrain/theater.l2"); // typed in another case
@@ -247,15 +247,15 @@ void TstTheaterLoad::offersTheReportOfTilesMissingFromTheTileSet()
 {
     ProgramRun run;
     kv::test::DialogScript script;
-    kv::fixtures::TheaterSpec spec = kv::fixtures::defaultTheaterSpec(32);
-    const auto land = spec.PostAt;
-    spec.PostAt = [land](int x, int y) {
+    kv::fixtures::TheaterPlan plan = kv::fixtures::defaultTheaterPlan(32);
+    const auto land = plan.PostAt;
+    plan.PostAt = [land](int x, int y) {
         kv::LxPost p = land(x, y);
         if (x == 1 && y == 2)
             p.TileOffset = 9999;
         return p;
     };
-    const kv::fixtures::Theater t = kv::fixtures::buildTheater(run.scratch("theater"), spec);
+    const kv::fixtures::Theater t = kv::fixtures::buildTheater(run.scratch("theater"), plan);
     FrmStartUp *w = openStartUp();
     typePaths(w, t);
     script.answerMessage(kv::MsgAnswer::Yes);
