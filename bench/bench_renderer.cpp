@@ -12,11 +12,11 @@
 #include "core/texturebin.h"
 #include "core/tileindex.h"
 #include "mapview/maprenderer.h"
+#include "platform/readfile.h"
 #include "tests/fixtures/notile.h"
 #include "tests/fixtures/theaterbuilder.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -32,16 +32,6 @@ namespace {
 
 constexpr int kMapWidth = 1024;
 constexpr int kSets = 3;
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    return f.readAll();
-}
 
 fx::TheaterPlan benchPlan()
 {
@@ -126,7 +116,7 @@ int main(int argc, char **argv)
     const fx::Theater theater = fx::buildTheater(dir.filePath(QStringLiteral("theater")), benchPlan());
     fx::writeNoTilePicture(dir.filePath(QStringLiteral("NoTile.jpg")), 64);
     const LxArray posts = theater.Posts;
-    const BinData bin = ParseBinFile(readAll(theater.TextureBinPath), theater.TextureBinPath);
+    const BinData bin = ParseBinFile(readWholeFile(theater.TextureBinPath), theater.TextureBinPath);
     const kv::TileIndex index = BuildTileIndex(bin, theater.DdsFolder);
     const MapFileRecord colorMap = readMapFile(theater.MapPath);
 

@@ -1,12 +1,11 @@
 #include "core/colormapfile.h"
 #include "core/binaryreader.h"
+#include "core/binarywriter.h"
 #include "platform/fileerror.h"
 #include "platform/savefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <cstring>
-#include <type_traits>
 
 namespace kv {
 
@@ -18,21 +17,6 @@ QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
-
-class RecordWriter {
-public:
-    template <typename T> void put(T v)
-    {
-        static_assert(std::is_trivially_copyable_v<T>);
-        char bytes[sizeof(T)];
-        std::memcpy(bytes, &v, sizeof(T)); // the platform is little-endian, as the file
-        m_out.append(bytes, qsizetype(sizeof(T)));
-    }
-    QByteArray take() { return std::move(m_out); }
-
-private:
-    QByteArray m_out;
-};
 
 } // namespace
 
@@ -69,7 +53,7 @@ MapFileRecord decodeMapFileRecord(const QByteArray &data, const QString &fileNam
 
 QByteArray encodeMapFileRecord(const MapFileRecord &r)
 {
-    RecordWriter out;
+    BinaryWriter out(kMapFileRecordBytes);
     out.put(r.FeetBetweenL0Tiles);
     out.put(r.MeaMapWidth);
     out.put(r.MeaMapHeight);

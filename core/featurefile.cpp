@@ -1,6 +1,7 @@
 #include "core/featurefile.h"
 
 #include "core/numtext.h"
+#include "core/textutil.h"
 #include "platform/fileerror.h"
 
 #include <QDir>
@@ -187,10 +188,9 @@ int LoadTDFFile(const QString &path, const FeatureLayerOf &layerOf, const TDFLin
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Cannot read the feature file \"%1\": %2.")
                             .arg(QDir::toNativeSeparators(path), file.errorString()));
-    const QString text = QString::fromLatin1(bytes);
-
     // A line ends at CR LF, CR or LF: files edited on Linux end their lines
     // in LF alone and must not run together into one line.
+    const QStringList lines = splitLines(QString::fromLatin1(bytes));
     int added = 0;
     int lineNumber = 0;
     const auto reportWithLine = [&](const TDFLineError &error) {
@@ -200,18 +200,10 @@ int LoadTDFFile(const QString &path, const FeatureLayerOf &layerOf, const TDFLin
         numbered.lineNumber = lineNumber;
         onError(numbered);
     };
-    qsizetype start = 0;
-    const qsizetype length = text.size();
-    while (start < length) {
-        qsizetype end = start;
-        while (end < length && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
+    for (const QString &line : lines) {
         ++lineNumber;
-        if (ParseTDFLine(text.mid(start, end - start), layerOf, reportWithLine))
+        if (ParseTDFLine(line, layerOf, reportWithLine))
             ++added;
-        if (end < length && text[end] == u'\r' && end + 1 < length && text[end + 1] == u'\n')
-            ++end;
-        start = end + 1;
     }
     return added;
 }

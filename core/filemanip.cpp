@@ -75,16 +75,12 @@ bool removeTree(const QString &folder)
 
 bool FileExists(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    return QFileInfo(located(path)).isFile();
+    return theaterFileExists(withoutOneTrailingSeparator(path));
 }
 
 bool FolderExists(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    return QFileInfo(located(path)).isDir();
+    return theaterFolderExists(withoutOneTrailingSeparator(path));
 }
 
 bool DeleteFolder(const QString &path)

@@ -5,9 +5,9 @@
 #include "core/numtext.h"
 #include "library/gridmath.h"
 #include "platform/fileerror.h"
+#include "platform/readfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QtEndian>
 #include <cmath>
 #include <limits>
@@ -24,24 +24,6 @@ void noLog(const QString &) {}
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-QByteArray readWholeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot open \"%1\": %2").arg(shown(path), file.errorString()));
-    const qint64 size = file.size();
-    QByteArray data;
-    try {
-        data.resize(size);
-    } catch (const std::bad_alloc &) {
-        throw FileError(QStringLiteral("Cannot read \"%1\": not enough memory for %2 bytes").arg(shown(path), QString::number(size)));
-    }
-    preferHugePages(data.data(), data.size());
-    if (file.read(data.data(), size) != size || file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read \"%1\": %2").arg(shown(path), file.errorString()));
-    return data;
 }
 
 // Segments per side from the O file's length, which must be 4 × S² bytes.

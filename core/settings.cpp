@@ -34,13 +34,6 @@ const QString HEIGHT_COL_LIST = QStringLiteral("HEIGHT_COL_LIST");
 // is a damaged file, not a reason to run out of memory.
 constexpr int32_t kMaxHeightColorRows = 32767;
 
-// A feature layer holding only its placeholder, whose point list holds only
-// the placeholder point.
-FeatureLayer placeholderLayer()
-{
-    return FeatureLayer(1);
-}
-
 FontSetting defaultFont()
 {
     FontSetting f;
@@ -293,14 +286,9 @@ SettingsFileContent DefaultSettingsFileContent()
     SettingsFileContent c;
     SettingsRecord &s = c.Settings;
 
-    s.AirportFeatures = placeholderLayer();
-    s.CityFeatures = placeholderLayer();
-    s.CoastFeatures = placeholderLayer();
-    s.LabelFeatures = placeholderLayer();
-    s.RoadFeatures = placeholderLayer();
-    s.RiverFeatures = placeholderLayer();
-    // The feature switches, ApplyNight, ApplyMAP and the four file texts are
-    // false and empty already.
+    // The six feature layers hold their placeholder, and the feature
+    // switches, ApplyNight, ApplyMAP and the four file texts are false and
+    // empty already.
     s.P = NewGuidString();
 
     s.Airports_Color = 0x808000;

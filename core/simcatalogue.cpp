@@ -1,5 +1,6 @@
 #include "core/simcatalogue.h"
 #include "core/numtext.h"
+#include "core/textutil.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
@@ -40,10 +41,7 @@ std::optional<QStringList> readLines(const QString &path)
     const QByteArray data = file.read(kMaxCatalogueFileSize + 1);
     if (file.error() != QFileDevice::NoError || data.size() > kMaxCatalogueFileSize)
         return std::nullopt;
-    QString text = QString::fromLatin1(data);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text.split(QLatin1Char('\n'));
+    return splitLines(QString::fromLatin1(data));
 }
 
 void storeField(TheaterInfo &theater, const QString &key, const QString &value)

@@ -1,15 +1,13 @@
 #include "core/texturebin.h"
 #include "core/binaryreader.h"
+#include "core/binarywriter.h"
 #include "core/debuglog.h"
 #include "core/numtext.h"
 #include "platform/fileerror.h"
 #include "platform/paths.h"
+#include "platform/readfile.h"
 #include "platform/savefile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QtEndian>
-#include <cstring>
 #include <utility>
 
 namespace kv {
@@ -78,25 +76,6 @@ TileSet readSet(BinaryReader &r, int set)
     return ts;
 }
 
-class LittleEndianWriter {
-public:
-    explicit LittleEndianWriter(qsizetype reserve) { m_out.reserve(reserve); }
-    void i32(int32_t v) { append(qToLittleEndian(v)); }
-    void u8(uint8_t v) { m_out.append(char(v)); }
-    void f32(float v)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        append(qToLittleEndian(bits));
-    }
-    void bytes(const QByteArray &b) { m_out.append(b); }
-    QByteArray take() { return std::move(m_out); }
-
-private:
-    template <typename T> void append(T v) { m_out.append(reinterpret_cast<const char *>(&v), sizeof v); }
-    QByteArray m_out;
-};
-
 QByteArray nameBytes(const QString &name)
 {
     QByteArray bytes = FixedTileName(name).toLatin1();
@@ -113,21 +92,6 @@ qint64 encodedSize(const BinData &bin)
             size += kTileHeaderBytes + qint64(tile.NumAreas()) * kAreaBytes + qint64(tile.NumPaths()) * kPathBytes;
     }
     return size;
-}
-
-QByteArray readWholeFile(const QString &path)
-{
-    const QString real = resolvePath(path);
-    QFileInfo info(real);
-    if (!info.exists() || !info.isFile())
-        throw FileError(QStringLiteral("\"%1\": the file does not exist").arg(path));
-    QFile file(real);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("\"%1\": cannot be opened: %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("\"%1\": cannot be read: %2").arg(path, file.errorString()));
-    return bytes;
 }
 
 } // namespace
@@ -185,7 +149,7 @@ QByteArray EncodeBinFile(const BinData &bin, const QString &fileName)
             throw FileError(QStringLiteral("\"%1\": cannot write set %2 with %3 tiles; a set holds at most %4")
                                 .arg(fileName).arg(s).arg(bin.set(s).TileCount()).arg(kTilesPerSet));
 
-    LittleEndianWriter w(encodedSize(bin));
+    BinaryWriter w(encodedSize(bin));
     w.i32(bin.NumSets());
     w.i32(bin.NumTiles);
     for (const TileSet &ts : bin.TileSets) {
@@ -219,7 +183,7 @@ OpenedBinFile OpenBinFile(const QString &binPath, const QString &ddsFolder, cons
     progress.say(QStringLiteral("Loading Tiles..."));
     progress.set(0);
 
-    const QByteArray bytes = readWholeFile(binPath);
+    const QByteArray bytes = readWholeFile(resolvePath(binPath));
     DebugWrite(QStringLiteral("Opened BinPath..."));
     if (bytes.size() >= kBinHeaderBytes) {
         BinaryReader header(bytes, binPath);

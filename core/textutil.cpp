@@ -46,4 +46,12 @@ QString NormalizeLineEnds(const QString &text)
     return out;
 }
 
+QStringList splitLines(const QString &text)
+{
+    QString lf = text;
+    lf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lf.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lf.split(QLatin1Char('\n'));
+}
+
 } // namespace kv

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace kv {
 
@@ -20,5 +21,9 @@ bool GetTextBetween(int start, const QString &text, QString &result, const QStri
 // becomes CR LF, CR LF stays, and a CR that ends the text stays alone (its LF
 // may come with the next piece of a reply).
 QString NormalizeLineEnds(const QString &text);
+
+// The lines of a text: CR LF, a lone CR and a lone LF each end a line. A
+// text that ends in a line end gives an empty last line.
+QStringList splitLines(const QString &text);
 
 } // namespace kv

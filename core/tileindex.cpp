@@ -2,11 +2,11 @@
 #include "core/coords.h"
 #include "core/texturebin.h"
 #include "platform/dialogs.h"
-#include "platform/fileerror.h"
 #include "platform/paths.h"
+#include "platform/readfile.h"
 #include "platform/savefile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
@@ -30,19 +30,6 @@ QString dropExtension(const QString &name)
 bool textureExists(const QString &ddsFolder, const QString &file)
 {
     return theaterFileExists(ddsFolder.isEmpty() ? file : joinPath(ddsFolder, file));
-}
-
-QByteArray readExisting(const QString &path)
-{
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("\"%1\": cannot be read: %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("\"%1\": cannot be read: %2").arg(path, file.errorString()));
-    return bytes;
 }
 
 } // namespace
@@ -228,7 +215,8 @@ TileUseCheck CompareL2Tiles(TileIndex &index, const LxArray &posts, int32_t mapW
     // Reports accumulate: the new one goes after the earlier ones.
     const QByteArray report = TileUseReport(result.MissingSerials, posts, mapWidth,
                                             QDateTime::currentDateTime());
-    saveFileAtomically(path, readExisting(path) + report);
+    const QByteArray earlier = QFileInfo::exists(path) ? readWholeFile(path) : QByteArray();
+    saveFileAtomically(path, earlier + report);
     result.ReportWritten = true;
     return result;
 }

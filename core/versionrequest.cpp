@@ -36,10 +36,7 @@ std::optional<VersionRequest> buildVersionRequest(const QString &versionCheckUrl
 
     VersionRequest request;
     if (url.Scheme == QLatin1String("http")) {
-        const long long port = url.Port;
-        if (port > 65535)
-            return std::nullopt;
-        request.port = port > 0 ? quint16(port) : 80;
+        request.port = url.Port > 0 ? quint16(url.Port) : 80; // ParseURL keeps it within 0..65535
     } else if (!url.Scheme.isEmpty()) {
         return std::nullopt;
     }
@@ -98,7 +95,8 @@ void VersionCheck::checkForNewVersion(const QString &versionCheckUrl,
 
     const auto request = buildVersionRequest(versionCheckUrl, version);
     if (!request) {
-        refuse();
+        setStatus(kInternalError);
+        finish();
         return;
     }
     m_requestText = request->bytes;
@@ -119,13 +117,9 @@ void VersionCheck::timeOut()
 {
     // A connection that neither succeeds nor fails is a time-out too, not a
     // check left saying "Checking..." for ever.
-    if (m_busy || m_waiting) {
+    if (m_busy || m_waiting)
         setStatus(kTimeout);
-        m_busy = false;
-    }
-    m_waiting = false;
-    closeSocket();
-    m_timer->stop();
+    finish();
 }
 
 bool VersionCheck::socketClosed() const
@@ -171,11 +165,7 @@ void VersionCheck::onDisconnected()
     // Qt reports our own closes too; only the server's close ends the check here.
     if (!m_connected)
         return;
-    m_connected = false;
-    m_busy = false;
-    m_waiting = false;
-    m_timer->stop();
-    closeSocket();
+    finish();
 }
 
 void VersionCheck::onError()
@@ -189,19 +179,7 @@ void VersionCheck::onError()
     setStatus(kConnectionError);
     // A failed check is over: a later time-out must not overwrite the error
     // nor keep a new check from starting.
-    m_busy = false;
-    m_waiting = false;
-    m_timer->stop();
-    closeSocket();
-}
-
-void VersionCheck::refuse()
-{
-    setStatus(kInternalError);
-    m_busy = false;
-    m_waiting = false;
-    closeSocket();
-    m_timer->stop();
+    finish();
 }
 
 void VersionCheck::closeSocket()

@@ -77,7 +77,6 @@ private:
     void onReadyRead();
     void onDisconnected();
     void onError();
-    void refuse();
     void closeSocket();
     void setStatus(const QString &text);
 

@@ -25,6 +25,13 @@ QString restorePointPath()
     return TempPath() + QLatin1String(kRestorePointFileName);
 }
 
+QString restorePointPath(const QString &tempFolder)
+{
+    if (tempFolder.isEmpty())
+        return restorePointPath();
+    return QDir(tempFolder).filePath(QLatin1String(kRestorePointFileName));
+}
+
 void writeRestorePoint(const LxArray &posts, const QString &path)
 {
     saveFileAtomically(path, encodePosts(posts));

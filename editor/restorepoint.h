@@ -15,6 +15,9 @@ inline constexpr char kNoRestorePointMessage[] = "You must first create an Undo 
 
 // "KVUndo.tmp" in the system temporary folder.
 QString restorePointPath();
+// "KVUndo.tmp" in tempFolder (the folder the program noted at start, which
+// its exit cleans); restorePointPath() when tempFolder is empty.
+QString restorePointPath(const QString &tempFolder);
 
 // "Create Restore Point": writes the map, replacing an earlier restore point
 // only once the new one is complete. Throws FileError on failure.

@@ -5,6 +5,7 @@
 #include "mapview/featuredraw.h"
 #include "mapview/mapoverlays.h"
 #include "mapview/pixelcanvas.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +13,6 @@
 namespace kv {
 
 namespace {
-
-QString joinFolder(const QString &folder, const QString &name)
-{
-    if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\'))
-        return folder + name;
-    return folder + u'/' + name;
-}
 
 uint32_t bgrOf(const PaletteEntry &p)
 {
@@ -141,8 +135,8 @@ private:
     {
         if (!m_noTileLooked) {
             m_noTileLooked = true;
-            m_noTile = PixelView::of(m_r.m_cache.scaled(joinFolder(m_model.AppPath, QStringLiteral("NoTile.jpg")),
-                                                        TextureKind::NoTile, m_cellSize));
+            m_noTile = PixelView::of(
+                m_r.m_cache.scaled(noTilePicturePath(m_model.AppPath), TextureKind::NoTile, m_cellSize));
         }
         return m_noTile;
     }
@@ -155,7 +149,7 @@ private:
         if (!looked) {
             looked = true;
             const TileIndexEntry &e = (*m_model.TileIndex)[std::size_t(t)];
-            image = PixelView::of(m_r.m_cache.scaled(joinFolder(m_model.DDSFolder, night ? e.NightDds : e.DayDds),
+            image = PixelView::of(m_r.m_cache.scaled(joinPath(m_model.DDSFolder, night ? e.NightDds : e.DayDds),
                                                      night ? TextureKind::Night : TextureKind::Day, m_cellSize));
         }
         return image;

@@ -45,7 +45,6 @@ public:
 
     TextureCache &textureCache() { return m_cache; }
     const TextStampCache &texts() const { return m_texts; }
-    const TileShapeCache &tileShapes() const { return m_shapes; }
 
 private:
     struct TileSlot {

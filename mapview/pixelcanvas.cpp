@@ -253,58 +253,37 @@ StampClip clipStamp(const StampBounds &b, int x, int y, int width, int height)
             int(std::clamp<int64_t>(top, 0, height)), int(std::clamp<int64_t>(top + b.Height, 0, height))};
 }
 
+// The stamp's values at (x, y) over the picture's pixels, row by row:
+// paint(value, pixel) gives what the pixel becomes. Inlined into each
+// caller so that the caller's vector width applies.
+template <typename Value, typename Paint>
+[[gnu::always_inline]] inline void placeStamp(PixelCanvas &canvas, const StampBounds &b, const Value *values, int x,
+                                              int y, Paint paint)
+{
+    const StampClip c = clipStamp(b, x, y, canvas.width(), canvas.height());
+    if (c.empty())
+        return;
+    const int left = x + b.Left, top = y + b.Top, n = c.X1 - c.X0;
+    for (int yy = c.Y0; yy < c.Y1; ++yy) {
+        const Value *__restrict s = values + std::ptrdiff_t(yy - top) * b.Width + (c.X0 - left);
+        uint32_t *__restrict d = canvas.row(yy) + c.X0;
+        for (int i = 0; i < n; ++i)
+            d[i] = paint(s[i], d[i]);
+    }
+}
+
 } // namespace
 
 KV_WIDE_VECTORS void PixelCanvas::stamp(const MaskStamp &stamp, int x, int y, uint32_t pixel)
 {
-    const StampBounds &b = stamp.Bounds;
-    const StampClip c = clipStamp(b, x, y, m_width, m_height);
-    if (c.empty())
-        return;
-    const int left = x + b.Left, top = y + b.Top, n = c.X1 - c.X0;
-    if (n == b.Width && n % kStampStep == 0) {
-        for (int yy = c.Y0; yy < c.Y1; ++yy) {
-            const uint8_t *__restrict m = stamp.Mask.data() + std::ptrdiff_t(yy - top) * b.Width;
-            uint32_t *__restrict d = row(yy) + c.X0;
-            for (int j = 0; j < n; ++j) {
-                const uint32_t was = d[j];
-                d[j] = m[j] ? pixel : was;
-            }
-        }
-        return;
-    }
-    for (int yy = c.Y0; yy < c.Y1; ++yy) {
-        const uint8_t *__restrict m = stamp.Mask.data() + std::ptrdiff_t(yy - top) * b.Width + (c.X0 - left);
-        uint32_t *__restrict d = row(yy) + c.X0;
-        for (int i = 0; i < n; ++i)
-            d[i] = m[i] ? pixel : d[i];
-    }
+    placeStamp(*this, stamp.Bounds, stamp.Mask.data(), x, y,
+               [pixel](uint8_t m, uint32_t was) { return m ? pixel : was; });
 }
 
 KV_WIDE_VECTORS void PixelCanvas::stamp(const ColorStamp &stamp, int x, int y)
 {
-    const StampBounds &b = stamp.Bounds;
-    const StampClip c = clipStamp(b, x, y, m_width, m_height);
-    if (c.empty())
-        return;
-    const int left = x + b.Left, top = y + b.Top, n = c.X1 - c.X0;
-    if (n == b.Width && n % kStampStep == 0) {
-        for (int yy = c.Y0; yy < c.Y1; ++yy) {
-            const uint32_t *__restrict s = stamp.Pixels.data() + std::ptrdiff_t(yy - top) * b.Width;
-            uint32_t *__restrict d = row(yy) + c.X0;
-            for (int j = 0; j < n; ++j) {
-                const uint32_t was = d[j];
-                d[j] = (s[j] >> 24) ? s[j] : was;
-            }
-        }
-        return;
-    }
-    for (int yy = c.Y0; yy < c.Y1; ++yy) {
-        const uint32_t *__restrict s = stamp.Pixels.data() + std::ptrdiff_t(yy - top) * b.Width + (c.X0 - left);
-        uint32_t *__restrict d = row(yy) + c.X0;
-        for (int i = 0; i < n; ++i)
-            d[i] = (s[i] >> 24) ? s[i] : d[i];
-    }
+    placeStamp(*this, stamp.Bounds, stamp.Pixels.data(), x, y,
+               [](uint32_t s, uint32_t was) { return (s >> 24) ? s : was; });
 }
 
 } // namespace kv

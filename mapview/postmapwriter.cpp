@@ -14,10 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace kv {
 

@@ -14,7 +14,6 @@ void TextStampCache::setFont(const RenderFont &font)
     m_hasFont = true;
     m_numberIndex.assign(65536, -1);
     m_numbers.clear();
-    m_texts.clear();
 }
 
 const TextStamp &TextStampCache::number(int16_t v)
@@ -27,14 +26,6 @@ const TextStamp &TextStampCache::number(int16_t v)
         slot = int32_t(m_numbers.size() - 1);
     }
     return m_numbers[std::size_t(slot)];
-}
-
-const TextStamp &TextStampCache::text(const QString &text)
-{
-    auto it = m_texts.find(text);
-    if (it == m_texts.end())
-        it = m_texts.emplace(text, make(text)).first;
-    return it->second;
 }
 
 TextStamp TextStampCache::make(const QString &text)

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace kv {
@@ -27,7 +26,6 @@ public:
     void setFont(const RenderFont &font);
     // The elevation text of v ("0" format: the whole number with its sign).
     const TextStamp &number(int16_t v);
-    const TextStamp &text(const QString &text);
     // Stamps made since construction (tests).
     int64_t made() const { return m_made; }
 
@@ -38,7 +36,6 @@ private:
     bool m_hasFont = false;
     std::vector<int32_t> m_numberIndex; // by v + 32768: index into m_numbers, −1 when not made
     std::vector<TextStamp> m_numbers;
-    std::unordered_map<QString, TextStamp> m_texts;
     int64_t m_made = 0;
 };
 

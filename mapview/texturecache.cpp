@@ -102,6 +102,11 @@ FileStamp fileStampOf(const QString &path)
     return stamp;
 }
 
+QString noTilePicturePath(const QString &appPath)
+{
+    return joinPath(appPath, QStringLiteral("NoTile.jpg"));
+}
+
 QImage decodeTexture(const QString &path, TextureKind kind)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -166,17 +171,6 @@ void TextureCache::beginDrawing()
 {
     evictToBudget();
     ++m_drawing;
-}
-
-void TextureCache::setMaxBytes(int64_t maxBytes)
-{
-    m_maxBytes = maxBytes;
-}
-
-void TextureCache::clear()
-{
-    m_entries.clear();
-    m_bytes = 0;
 }
 
 TextureCache::Entry *TextureCache::validEntry(const QString &path, TextureKind kind)

@@ -29,6 +29,10 @@ struct FileStamp {
 
 FileStamp fileStampOf(const QString &path);
 
+// "NoTile.jpg" in the program folder: the picture shown for a tile without
+// a texture.
+QString noTilePicturePath(const QString &appPath);
+
 // The picture of a FreeImage-readable file as a top-down QImage, or a null
 // image when it cannot be read. Day and NoTile give Format_RGB32; Night
 // gives Format_ARGB32 whose alpha is 255 where the night texture is bright
@@ -68,8 +72,6 @@ public:
 
     int64_t bytes() const { return m_bytes; }
     int64_t maxBytes() const { return m_maxBytes; }
-    void setMaxBytes(int64_t maxBytes);
-    void clear();
     // Files decoded since construction (a measure for tests and benchmarks).
     int64_t decodeCount() const { return m_decodes; }
 

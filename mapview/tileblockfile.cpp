@@ -1,12 +1,11 @@
 #include "mapview/tileblockfile.h"
 
 #include "core/binaryreader.h"
+#include "core/binarywriter.h"
 #include "core/numtext.h"
-#include "platform/fileerror.h"
+#include "platform/readfile.h"
 #include "platform/savefile.h"
 
-#include <QFile>
-#include <QtEndian>
 #include <algorithm>
 #include <stdexcept>
 
@@ -91,16 +90,12 @@ int64_t ImportTileBlock(LxArray &posts, int32_t mapWidth, const TileBlock &block
 
 QByteArray encodeTileBlock(const TileBlock &block)
 {
-    QByteArray out(qsizetype(kHeaderBytes + 4 * qint64(block.Tiles.size())), Qt::Uninitialized);
-    char *p = out.data();
-    qToLittleEndian<qint32>(block.Width, p);
-    qToLittleEndian<qint32>(block.Height, p + 4);
-    p += kHeaderBytes;
-    for (int32_t t : block.Tiles) {
-        qToLittleEndian<qint32>(t, p);
-        p += 4;
-    }
-    return out;
+    BinaryWriter out(qsizetype(kHeaderBytes + 4 * qint64(block.Tiles.size())));
+    out.i32(block.Width);
+    out.i32(block.Height);
+    for (int32_t t : block.Tiles)
+        out.i32(t);
+    return out.take();
 }
 
 TileBlock decodeTileBlock(const QByteArray &bytes, const QString &fileName)
@@ -135,13 +130,7 @@ void saveTileBlockFile(const QString &path, const TileBlock &block)
 
 TileBlock readTileBlockFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-    return decodeTileBlock(bytes, path);
+    return decodeTileBlock(readWholeFile(path), path);
 }
 
 } // namespace kv

@@ -2,6 +2,17 @@
 
 namespace kv {
 
+MsgAnswer answerWhenClosed(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::OK: return MsgAnswer::OK;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::OKCancel:
+    case MsgButtons::YesNoCancel: return MsgAnswer::Cancel;
+    }
+    return MsgAnswer::Cancel;
+}
+
 std::optional<FileChoices> Dialogs::openFiles(const FileDialogOptions &options)
 {
     // Implementations without a multi-file dialog offer one file.

@@ -44,6 +44,10 @@ struct FontChoice {
     uint32_t color = 0;    // 0x00BBGGRR
 };
 
+// The answer of a box closed without a button (Escape, the window's close
+// button): Cancel when it has Cancel, No for Yes/No, OK for OK alone.
+MsgAnswer answerWhenClosed(MsgButtons buttons);
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;

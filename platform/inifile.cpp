@@ -1,8 +1,8 @@
 #include "platform/inifile.h"
-#include "platform/fileerror.h"
+#include "platform/readfile.h"
 #include "platform/savefile.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 namespace kv {
 
@@ -119,15 +119,9 @@ QByteArray IniFile::toBytes() const
 
 IniFile IniFile::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return IniFile();
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-    return fromBytes(bytes);
+    return fromBytes(readWholeFile(path));
 }
 
 void IniFile::save(const QString &path) const

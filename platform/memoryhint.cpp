@@ -11,7 +11,10 @@ namespace kv {
 void preferHugePages(void *data, qint64 size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (!data || size <= 0)
+    // A range smaller than one huge page (2 MiB) can never be backed by one;
+    // advising it would only split the heap's mapping.
+    constexpr qint64 kHugePageBytes = 2 * 1024 * 1024;
+    if (!data || size < kHugePageBytes)
         return;
     const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(data);

@@ -10,14 +10,6 @@ namespace {
 
 QString g_appPathOverride;
 
-QString withTrailingSeparator(QString folder)
-{
-    folder = QDir::toNativeSeparators(folder);
-    if (!folder.endsWith(QDir::separator()))
-        folder += QDir::separator();
-    return folder;
-}
-
 QString executableFolder()
 {
     if (QCoreApplication::instance())
@@ -49,6 +41,14 @@ QString matchInFolder(const QString &folder, const QString &wanted)
 }
 
 } // namespace
+
+QString withTrailingSeparator(QString folder)
+{
+    folder = QDir::toNativeSeparators(folder);
+    if (!folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    return folder;
+}
 
 QString AppPath()
 {

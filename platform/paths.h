@@ -12,6 +12,10 @@ QString AppPath();
 // when missing); an empty path removes the override.
 void setAppPath(const QString &folder);
 
+// The folder with native separators and a trailing separator (added when
+// missing).
+QString withTrailingSeparator(QString folder);
+
 // Joins two parts with exactly one native separator between them.
 QString joinPath(const QString &a, const QString &b);
 

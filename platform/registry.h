@@ -71,7 +71,6 @@ public:
                     const QString &value) override;
     std::optional<QString> toNativePath(const QString &windowsPath) override;
 
-    void setWinePrefix(const QString &prefix) { m_prefix = prefix; }
     // Makes every later write fail, as a store that cannot be written.
     void setWritable(bool writable) { m_writable = writable; }
 

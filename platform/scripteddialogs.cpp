@@ -26,17 +26,6 @@ bool fitsButtons(MsgAnswer answer, MsgButtons buttons)
     return false;
 }
 
-MsgAnswer harmlessAnswer(MsgButtons buttons)
-{
-    switch (buttons) {
-    case MsgButtons::OK: return MsgAnswer::OK;
-    case MsgButtons::YesNo: return MsgAnswer::No;
-    case MsgButtons::OKCancel:
-    case MsgButtons::YesNoCancel: return MsgAnswer::Cancel;
-    }
-    return MsgAnswer::Cancel;
-}
-
 } // namespace
 
 QString dialogKindName(DialogKind kind)
@@ -167,7 +156,7 @@ MsgAnswer ScriptedDialogs::messageBox(const QString &text, MsgButtons buttons, M
     call.icon = icon;
     const auto value = take(call);
     if (!value)
-        return harmlessAnswer(buttons);
+        return answerWhenClosed(buttons); // the harmless answer
     const MsgAnswer answer = std::get<MsgAnswer>(*value);
     if (!fitsButtons(answer, buttons))
         m_failures << QStringLiteral("The answer %1 is not a button of the %2")

@@ -1,4 +1,5 @@
 #include "platform/shell.h"
+#include "platform/paths.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -129,10 +130,7 @@ void setUrlOpener(UrlOpener opener)
 
 QString TempPath()
 {
-    QString folder = QDir::toNativeSeparators(QDir::tempPath());
-    if (!folder.endsWith(QDir::separator()))
-        folder += QDir::separator();
-    return folder;
+    return withTrailingSeparator(QDir::tempPath());
 }
 
 } // namespace kv

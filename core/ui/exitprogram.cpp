@@ -3,10 +3,12 @@
 #include "core/debuglog.h"
 #include "core/filemanip.h"
 #include "core/programstate.h"
+#include "core/ui/errorbox.h"
 #include "core/ui/forms.h"
 #include "core/ui/frmmain.h"
 #include "core/ui/frmstartup.h"
 #include "core/ui/module1.h"
+#include "editor/restorepoint.h"
 #include "editor/ui/frmkvfeatures.h"
 #include "editor/ui/frmkvmain.h"
 #include "editor/ui/frmkvsearchresults.h"
@@ -104,11 +106,6 @@ void closeEveryWindow()
     kv::destroyForms();
 }
 
-void reportError(const QString &text)
-{
-    kv::dialogs().messageBox(text, kv::MsgButtons::OK, kv::MsgIcon::Critical, QStringLiteral("Error..."));
-}
-
 } // namespace
 
 bool ConfirmExitWithoutSaving()
@@ -131,7 +128,7 @@ void ExitProgram(const QString &program, const QStringList &arguments)
     if (kv::FolderExists(s.WorkFolder))
         kv::DeleteFolder(s.WorkFolder);
     if (!s.TempPath.isEmpty()) {
-        const QString restorePoint = QDir(s.TempPath).filePath(QString::fromLatin1(kv::kRestorePointName));
+        const QString restorePoint = kv::restorePointPath(s.TempPath);
         if (kv::FileExists(restorePoint))
             QFile::remove(restorePoint);
     }
@@ -140,13 +137,13 @@ void ExitProgram(const QString &program, const QStringList &arguments)
     try {
         SaveSettings();
     } catch (const kv::FileError &e) {
-        reportError(QStringLiteral("The settings could not be saved.\r\n") + e.message());
+        kv::showErrorBox(QStringLiteral("The settings could not be saved.\r\n") + e.message());
     }
 
     closeEveryWindow();
 
     if (!program.isEmpty() && !kv::startDetached(program, arguments))
-        reportError(QStringLiteral("\"%1\" could not be started.").arg(QDir::toNativeSeparators(program)));
+        kv::showErrorBox(QStringLiteral("\"%1\" could not be started.").arg(QDir::toNativeSeparators(program)));
 
     const kv::ExitHandler &handler = kv::exitHandler();
     if (handler)

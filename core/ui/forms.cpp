@@ -1,5 +1,7 @@
 #include "core/ui/forms.h"
 
+#include "core/programstate.h"
+
 #include "colormap/ui/frmmapmain.h"
 #include "core/ui/frmmain.h"
 #include "core/ui/frmstartup.h"
@@ -10,6 +12,9 @@
 #include "mapview/ui/frmkvmap.h"
 #include "mapview/ui/frmkvtheaterpreview.h"
 #include "tileset/ui/frmbintileedit.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
 
 namespace kv {
 
@@ -66,6 +71,28 @@ void destroyForms()
     destroy(f.FrmBINTileEdit);
     destroy(f.FrmStartUp);
     destroy(f.FrmMain);
+}
+
+void hideMapEditor()
+{
+    const Forms &f = forms();
+    for (QWidget *w : {static_cast<QWidget *>(f.FrmKVTheaterPreview), static_cast<QWidget *>(f.FrmKVMap),
+                       static_cast<QWidget *>(f.FrmKVTilePal), static_cast<QWidget *>(f.FrmKVFeatures),
+                       static_cast<QWidget *>(f.FrmKVMain)})
+        if (w)
+            w->hide();
+}
+
+void hideOnUserClose(QWidget *window, QCloseEvent *event, QCheckBox *shownBy)
+{
+    if (state().Exiting) {
+        event->accept();
+        return;
+    }
+    if (shownBy)
+        shownBy->setChecked(false);
+    window->hide();
+    event->ignore();
 }
 
 } // namespace kv

@@ -1,5 +1,8 @@
 #pragma once
 
+class QCheckBox;
+class QCloseEvent;
+class QWidget;
 class FrmMain;
 class FrmStartUp;
 class FrmKVMain;
@@ -36,5 +39,15 @@ void createEditorForms();
 
 // Destroys every window that exists (the exit's "unload every window").
 void destroyForms();
+
+// Hides the map editor's windows (theater preview, map, tile palette,
+// features, main control) when another editor takes over.
+void hideMapEditor();
+
+// The close of a map editor window that the main control window shows and
+// hides through a switch: while the program is not exiting the window only
+// hides, its switch is unticked and the close is refused. Accepts the close
+// during the exit.
+void hideOnUserClose(QWidget *window, QCloseEvent *event, QCheckBox *shownBy);
 
 } // namespace kv

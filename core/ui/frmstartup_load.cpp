@@ -7,6 +7,7 @@
 #include "core/texturebin.h"
 #include "core/theaterfiles.h"
 #include "core/tileindex.h"
+#include "core/ui/errorbox.h"
 #include "core/ui/forms.h"
 #include "core/ui/frmstartup.h"
 #include "editor/ui/frmkvmain.h"
@@ -29,11 +30,6 @@ namespace {
 
 // The program began to end while the load let events run.
 struct LoadAbandoned {};
-
-void notFound(const QString &text)
-{
-    kv::dialogs().messageBox(text, kv::MsgButtons::OK, kv::MsgIcon::Critical, QStringLiteral("Error..."));
-}
 
 } // namespace
 
@@ -80,7 +76,7 @@ void FrmStartUp::CmdShowTheater_Click()
     SetPB1(0);
     Label2->clear();
     enableLoadControls();
-    kv::dialogs().messageBox(failure, kv::MsgButtons::OK, kv::MsgIcon::Critical, QStringLiteral("Error..."));
+    kv::showErrorBox(failure);
 }
 
 bool FrmStartUp::checkPaths()
@@ -88,13 +84,13 @@ bool FrmStartUp::checkPaths()
     kv::ProgramState &s = kv::state();
     s.LFilename = Text1->text();
     if (s.LFilename.isEmpty() || !kv::theaterFileExists(s.LFilename)) {
-        notFound(QStringLiteral("L2 File not found"));
+        kv::showErrorBox(QStringLiteral("L2 File not found"));
         return false;
     }
     const std::optional<QString> oFile = kv::OFileNameFor(s.LFilename);
     s.OFilename = oFile.value_or(QString());
     if (!oFile || !kv::theaterFileExists(*oFile)) {
-        notFound(QStringLiteral("O2 File not found"));
+        kv::showErrorBox(QStringLiteral("O2 File not found"));
         return false;
     }
     kv::DebugWrite(QStringLiteral("LFilename to open: ") + s.LFilename);
@@ -102,14 +98,14 @@ bool FrmStartUp::checkPaths()
 
     s.BinPath = Text2->text();
     if (s.BinPath.isEmpty() || !kv::theaterFileExists(s.BinPath)) {
-        notFound(QStringLiteral("Texture.bin File not found"));
+        kv::showErrorBox(QStringLiteral("Texture.bin File not found"));
         return false;
     }
     kv::DebugWrite(QStringLiteral("BinPath to open: ") + s.BinPath);
 
     s.MAPFile = Text4->text();
     if (s.MAPFile.isEmpty() || !kv::theaterFileExists(s.MAPFile)) {
-        notFound(QStringLiteral("Theater.map File not found"));
+        kv::showErrorBox(QStringLiteral("Theater.map File not found"));
         return false;
     }
     kv::DebugWrite(QStringLiteral("MAPFile to open: ") + s.MAPFile);

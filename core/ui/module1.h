@@ -60,7 +60,4 @@ namespace kv {
 using ExitHandler = std::function<void(int code)>;
 void setExitHandler(ExitHandler handler);
 
-// The file name of the restore point in the system temporary folder.
-inline constexpr char kRestorePointName[] = "KVUndo.tmp";
-
 } // namespace kv

@@ -2,7 +2,6 @@
 // has been opened, recorded into them when the program is about to end.
 #include "core/numtext.h"
 #include "core/programstate.h"
-#include "core/tileindex.h"
 #include "core/ui/forms.h"
 #include "core/ui/module1.h"
 #include "editor/ui/frmkvfeatures.h"
@@ -14,7 +13,6 @@
 #include "platform/units.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QSlider>
 
 namespace Module1 {
@@ -36,8 +34,6 @@ kv::WindowPos topLeftOf(const QWidget *window)
     return pos;
 }
 
-// Height and width of the outer frame; the title bar and borders are taken
-// off again when the size is applied.
 // Sizes are kept without the window frame: the frame is not known while a
 // window is hidden, and a size recorded with it would grow at every run.
 void resizeTo(QWidget *window, const kv::WindowPos &size)
@@ -70,8 +66,8 @@ void RestoreWindowLayout()
     moveTo(f.FrmKVMap, set.Main_Win_Pos);
     moveTo(f.FrmKVTilePal, set.Pal_Win_Pos);
     resizeTo(f.FrmKVTilePal, set.Pal_Win_Size);
-    f.FrmKVTilePal->Refresh_Pal(
-        kv::toInt16Clamped(kv::TerrainTypeFromIndex(f.FrmKVTilePal->Combo1->currentIndex())));
+    // Laid out for its restored size, as its Refresh button does.
+    f.FrmKVTilePal->Command1_Click();
     moveTo(f.FrmKVFeatures, set.Feat_Win_Pos);
     moveTo(f.FrmKVMain, set.MainControl_Win_Pos);
     moveTo(f.frmKVSearchResults, set.SearchRes_Win_Pos);

@@ -258,25 +258,24 @@ void FrmKVMain::recolor(int32_t color)
 
 void FrmKVMain::L2NeedSave()
 {
-    if (!L0Changed && !L2Changed) {
-        setWindowTitle(kv::withChangeMark(windowTitle()));
-        if (FrmKVMap *map = mapWindow())
-            map->setWindowTitle(kv::withChangeMark(map->windowTitle()));
-    }
-    L2Changed = -1;
-    if (!L0Mode)
-        CmdSaveTheater->setEnabled(true);
+    markChanged(L2Changed, !L0Mode);
 }
 
 void FrmKVMain::L0NeedSave()
 {
+    markChanged(L0Changed, L0Mode != 0);
+}
+
+void FrmKVMain::markChanged(int16_t &changed, bool modeShown)
+{
+    // The titles take the mark with the first change of either file.
     if (!L0Changed && !L2Changed) {
         setWindowTitle(kv::withChangeMark(windowTitle()));
         if (FrmKVMap *map = mapWindow())
             map->setWindowTitle(kv::withChangeMark(map->windowTitle()));
     }
-    L0Changed = -1;
-    if (L0Mode)
+    changed = -1;
+    if (modeShown)
         CmdSaveTheater->setEnabled(true);
 }
 

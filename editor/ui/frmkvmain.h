@@ -224,14 +224,13 @@ private:
 
     // Titles and colours
     void recolor(int32_t color);
+    void markChanged(int16_t &changed, bool modeShown);
     void removeChangeMarks();
 
     // Commands
     void saveL2();
     void chooseOverlayColor(QPushButton *button, int32_t &color);
     void tilesPerSideChanged();
-    void hideMapEditor();
-    QString restorePointFile() const;
 
     clsToolTip m_toolTip;
     QWidget *m_barHolder = nullptr;

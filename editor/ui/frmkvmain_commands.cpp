@@ -8,6 +8,7 @@
 #include "core/programstate.h"
 #include "core/tileindex.h"
 #include "core/ui/backcolor.h"
+#include "core/ui/errorbox.h"
 #include "core/ui/forms.h"
 #include "core/ui/frmabout.h"
 #include "editor/restorepoint.h"
@@ -40,17 +41,6 @@ namespace {
 FrmKVMap *mapWindow()
 {
     return kv::forms().FrmKVMap;
-}
-
-const QString kErrorTitle = QStringLiteral("Error...");
-
-// The classic run-time error number of a failed file access.
-constexpr int kFileAccessError = 75;
-
-void showFileError(const kv::FileError &error)
-{
-    kv::dialogs().messageBox(QStringLiteral("ERROR number %1\r\n%2").arg(kFileAccessError).arg(error.message()),
-                             kv::MsgButtons::OK, kv::MsgIcon::Critical, kErrorTitle);
 }
 
 kv::FileDialogOptions saveDialog(const QString &title, const QString &filter)
@@ -95,11 +85,10 @@ void FrmKVMain::saveL2()
         // The offset file is named after the L2 file; a name that does not
         // end in ".l2" would make one file both.
         if (!kv::o2PathForSaveAs(choice->path)) {
-            kv::dialogs().messageBox(
+            kv::showErrorBox(
                 QStringLiteral("\"%1\" does not end in \".l2\".\r\nChoose a name ending in \".l2\": the offset file "
                                "is saved beside it with \".o2\" in its place.")
-                    .arg(QDir::toNativeSeparators(choice->path)),
-                kv::MsgButtons::OK, kv::MsgIcon::Critical, kErrorTitle);
+                    .arg(QDir::toNativeSeparators(choice->path)));
             return;
         }
         name = choice->path;
@@ -347,15 +336,6 @@ void FrmKVMain::cmdGoXY_Click()
 
 // --- The other editors -------------------------------------------------------------
 
-void FrmKVMain::hideMapEditor()
-{
-    const kv::Forms &f = kv::forms();
-    const QList<QWidget *> windows = {f.FrmKVTheaterPreview, f.FrmKVMap, f.FrmKVTilePal, f.FrmKVFeatures, this};
-    for (QWidget *w : windows)
-        if (w)
-            w->hide();
-}
-
 void FrmKVMain::cmdOpenBIN_Click()
 {
     kv::ProgramState &s = kv::state();
@@ -364,21 +344,21 @@ void FrmKVMain::cmdOpenBIN_Click()
     } catch (const std::invalid_argument &) {
         // No map to count (nothing loaded): the tile-set editor opens all the same.
     }
-    hideMapEditor();
+    kv::hideMapEditor();
     if (FrmBINTileEdit *editor = kv::forms().FrmBINTileEdit)
         editor->show();
 }
 
 void FrmKVMain::cmdOpenMap_Click()
 {
-    hideMapEditor();
+    kv::hideMapEditor();
     if (frmMAPMain *editor = kv::forms().frmMAPMain)
         editor->show();
 }
 
 void FrmKVMain::mnuRebuildTheater_Click()
 {
-    hideMapEditor();
+    kv::hideMapEditor();
     auto *tool = new FrmKVRebiuldTheater;
     tool->show();
 }
@@ -408,22 +388,13 @@ void FrmKVMain::cmdRedo_Click()
         GoToL2UndoStep(int16_t(history.L2UndoList.position() - 1), false);
 }
 
-QString FrmKVMain::restorePointFile() const
-{
-    // The same file the program's exit deletes.
-    const QString temp = kv::state().TempPath;
-    if (temp.isEmpty())
-        return kv::restorePointPath();
-    return QDir(temp).filePath(QString::fromLatin1(kv::kRestorePointFileName));
-}
-
 void FrmKVMain::Command3_Click()
 {
     QCoreApplication::processEvents();
     try {
-        kv::writeRestorePoint(kv::state().LxArr, restorePointFile());
+        kv::writeRestorePoint(kv::state().LxArr, kv::restorePointPath(kv::state().TempPath));
     } catch (const kv::FileError &error) {
-        kv::dialogs().messageBox(error.message(), kv::MsgButtons::OK, kv::MsgIcon::Critical, kErrorTitle);
+        kv::showErrorBox(error.message());
     }
 }
 
@@ -432,13 +403,13 @@ void FrmKVMain::Command4_Click()
     QCoreApplication::processEvents();
     kv::ProgramState &s = kv::state();
     try {
-        if (!kv::readRestorePoint(s.MapWidth, s.LxArr, restorePointFile())) {
+        if (!kv::readRestorePoint(s.MapWidth, s.LxArr, kv::restorePointPath(kv::state().TempPath))) {
             kv::dialogs().messageBox(QString::fromLatin1(kv::kNoRestorePointMessage), kv::MsgButtons::OK,
                                      kv::MsgIcon::None, QStringLiteral("Kelvane"));
             return;
         }
     } catch (const kv::FileError &error) {
-        kv::dialogs().messageBox(error.message(), kv::MsgButtons::OK, kv::MsgIcon::Critical, kErrorTitle);
+        kv::showErrorBox(error.message());
         return;
     }
     RedrawMap();
@@ -487,7 +458,7 @@ void FrmKVMain::mnuSaveScreeshot_Click()
     try {
         kv::saveScreenshot(choice->path, picture, format);
     } catch (const kv::FileError &error) {
-        showFileError(error);
+        kv::showFileAccessError(error.message());
     }
 }
 

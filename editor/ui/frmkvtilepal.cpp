@@ -11,7 +11,6 @@
 #include "platform/units.h"
 
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -174,7 +173,7 @@ QImage FrmKVTilePal::pictureOf(int32_t tile, QSize size)
     // A texture that cannot be read shows as no tile, never as the tile
     // drawn before it.
     if (!picture)
-        picture = m_textures->scaled(kv::AppPath() + QStringLiteral("NoTile.jpg"), kv::TextureKind::NoTile, size);
+        picture = m_textures->scaled(kv::noTilePicturePath(kv::AppPath()), kv::TextureKind::NoTile, size);
     return picture ? *picture : unreadablePicture(size);
 }
 
@@ -310,14 +309,6 @@ void FrmKVTilePal::Form_Resize()
 
 void FrmKVTilePal::closeEvent(QCloseEvent *event)
 {
-    if (kv::state().Exiting) {
-        event->accept();
-        return;
-    }
-    // Closed by the user: the window only hides, and the switch that
-    // shows it follows.
-    if (FrmKVMain *m = kv::forms().FrmKVMain)
-        m->chkShowTile->setChecked(false);
-    hide();
-    event->ignore();
+    FrmKVMain *m = kv::forms().FrmKVMain;
+    kv::hideOnUserClose(this, event, m ? m->chkShowTile : nullptr);
 }

@@ -11,12 +11,10 @@
 #include "editor/ui/frmkvsearchresults.h"
 #include "editor/ui/frmkvtilepal.h"
 #include "mapview/ui/frmkvtheaterpreview.h"
-#include "platform/dialogs.h"
 #include "platform/units.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -114,15 +112,19 @@ int64_t level0Element(int32_t x0, int32_t y0)
     return (int64_t(y0) - 1) * side + (int64_t(x0) - 1);
 }
 
-void reportFileError(const QString &what)
-{
-    dialogs().messageBox(QStringLiteral("ERROR number 75\r\n") + what, MsgButtons::OK, MsgIcon::Critical,
-                         QStringLiteral("Error..."));
-}
-
 } // namespace kv::mapwindow
 
 using namespace kv::mapwindow;
+
+// The saved view size, shown on the main control window. A size outside
+// the list's 2 to 10 is no saved size, so the window's own stays.
+static void takeSavedGridSize(int16_t &tilesPerSide)
+{
+    const int16_t gridSize = kv::state().Settings.Grid_Size;
+    if (gridSize >= 2 && gridSize <= 10)
+        tilesPerSide = gridSize;
+    setMainText("Label2", number(tilesPerSide) + QStringLiteral(" X ") + number(tilesPerSide));
+}
 
 // --- window ----------------------------------------------------------------
 
@@ -178,12 +180,8 @@ void FrmKVMap::Form_Load()
 {
     kv::SetIcon(this, QStringLiteral("DEF"), false);
 
-    // The window may be made before the settings are read; a size outside
-    // the list's 2 to 10 is no saved size, so the window's own 5 stays.
-    const int16_t gridSize = kv::state().Settings.Grid_Size;
-    if (gridSize >= 2 && gridSize <= 10)
-        TilesPerSide = gridSize;
-    setMainText("Label2", number(TilesPerSide) + QStringLiteral(" X ") + number(TilesPerSide));
+    // The window may be made before the settings are read.
+    takeSavedGridSize(TilesPerSide);
 
     setWindowTitle(kv::state().LFilename);
     InitForm();
@@ -288,10 +286,7 @@ void FrmKVMap::InitForm()
     }
     // The window was made before the settings were read: the view size is
     // taken again with the rest of the saved view.
-    const int16_t gridSize = s.Settings.Grid_Size;
-    if (gridSize >= 2 && gridSize <= 10)
-        TilesPerSide = gridSize;
-    setMainText("Label2", number(TilesPerSide) + QStringLiteral(" X ") + number(TilesPerSide));
+    takeSavedGridSize(TilesPerSide);
 
     LoadImageControls(Zoom);
 
@@ -448,23 +443,8 @@ void FrmKVMap::RestoreChildWindows()
 
 void FrmKVMap::closeEvent(QCloseEvent *event)
 {
-    if (kv::state().Exiting) {
-        event->accept();
-        return;
-    }
     // The user's close hides the window and unticks its switch; the window
     // keeps its state.
-    if (FrmKVMain *m = mainWindow(); m && m->chkShowMain)
-        m->chkShowMain->setChecked(false);
-    hide();
-    event->ignore();
-}
-
-void FrmKVMap::hideMapEditor()
-{
-    kv::Forms &f = kv::forms();
-    for (QWidget *w : std::initializer_list<QWidget *>{f.FrmKVTheaterPreview, this, f.FrmKVTilePal,
-                                                        f.FrmKVFeatures, f.FrmKVMain})
-        if (w)
-            w->hide();
+    FrmKVMain *m = mainWindow();
+    kv::hideOnUserClose(this, event, m ? m->chkShowMain : nullptr);
 }

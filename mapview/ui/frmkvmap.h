@@ -109,7 +109,6 @@ private:
     void paintPost(int32_t serial);
     void editLevel0Post(float X, float Y);
     void setToolTipText(float X, float Y);
-    void hideMapEditor();
 
     struct Impl;
     std::unique_ptr<Impl> d;

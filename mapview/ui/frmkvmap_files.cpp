@@ -4,6 +4,7 @@
 #include "mapview/ui/frmkvmap_p.h"
 
 #include "core/stddialog.h"
+#include "core/ui/errorbox.h"
 #include "core/ui/forms.h"
 #include "editor/ui/frmkvmain.h"
 #include "mapview/featureexport.h"
@@ -15,7 +16,9 @@
 #include "platform/paths.h"
 
 #include <QCoreApplication>
+#include <functional>
 #include <new>
+#include <optional>
 
 using namespace kv::mapwindow;
 
@@ -33,6 +36,25 @@ kv::Progress barProgress()
                             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                         },
                         {}};
+}
+
+// Runs a tile block transfer and hides the bar; a failure is reported.
+// True when the transfer went through.
+bool runBlockTransfer(const std::function<void()> &transfer)
+{
+    std::optional<QString> failure;
+    try {
+        transfer();
+    } catch (const kv::FileError &e) {
+        failure = e.message();
+    } catch (const std::exception &) {
+        failure = QStringLiteral("The map does not hold MapWidth × MapWidth posts.");
+    }
+    showProgressBar(false);
+    if (!failure)
+        return true;
+    kv::showFileAccessError(*failure);
+    return false;
 }
 
 } // namespace
@@ -77,7 +99,7 @@ bool FrmKVMap::SaveTheater(const QString &name)
         m->RedrawSaveButton();
     }
     if (!failure.isEmpty()) {
-        reportFileError(failure);
+        kv::showFileAccessError(failure);
         return false;
     }
     return true;
@@ -103,20 +125,11 @@ void FrmKVMap::ExportTiles(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         return;
     }
     startProgress();
-    try {
+    runBlockTransfer([&] {
         const kv::TileBlock block = kv::ExportTileBlock(s.LxArr, s.MapWidth, *region, barProgress());
         // The chosen name as it is: the dialog asked only about that file.
         kv::saveTileBlockFile(choice->path, block);
-    } catch (const kv::FileError &e) {
-        showProgressBar(false);
-        reportFileError(e.message());
-        return;
-    } catch (const std::exception &) {
-        showProgressBar(false);
-        reportFileError(QStringLiteral("The map does not hold MapWidth × MapWidth posts."));
-        return;
-    }
-    showProgressBar(false);
+    });
 }
 
 void FrmKVMap::ImportTiles(int32_t x, int32_t y)
@@ -132,22 +145,14 @@ void FrmKVMap::ImportTiles(int32_t x, int32_t y)
     }
 
     kv::ProgramState &s = kv::state();
-    kv::TileBlock block;
-    try {
+    const bool imported = runBlockTransfer([&] {
         // The whole file is checked before any post changes.
-        block = kv::readTileBlockFile(kv::resolvePath(choice->path));
+        const kv::TileBlock block = kv::readTileBlockFile(kv::resolvePath(choice->path));
         startProgress();
         kv::ImportTileBlock(s.LxArr, s.MapWidth, block, x, y, barProgress());
-    } catch (const kv::FileError &e) {
-        showProgressBar(false);
-        reportFileError(e.message());
+    });
+    if (!imported)
         return;
-    } catch (const std::exception &) {
-        showProgressBar(false);
-        reportFileError(QStringLiteral("The map does not hold MapWidth × MapWidth posts."));
-        return;
-    }
-    showProgressBar(false);
     RefreshPicArray(Zoom);
     MdlFalcon::ShowLfile(true);
     if (FrmKVMain *m = mainWindow())
@@ -197,7 +202,7 @@ void FrmKVMap::SubExportTDFs(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
             kv::SaveTDFKindFiles(target, selection);
     } catch (const kv::FileError &e) {
         showProgressBar(false);
-        reportFileError(e.message());
+        kv::showFileAccessError(e.message());
         return;
     }
     showProgressBar(false);

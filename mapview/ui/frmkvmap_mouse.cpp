@@ -330,7 +330,7 @@ void FrmKVMap::mnuLocInBIN_Click()
         // The counts are only a view of the map; a map of the wrong size
         // leaves them as they were.
     }
-    hideMapEditor();
+    kv::hideMapEditor();
 }
 
 void FrmKVMap::mnuLocColMAP_Click()
@@ -339,7 +339,7 @@ void FrmKVMap::mnuLocColMAP_Click()
     if (MenuSerial < 1 || std::size_t(MenuSerial) > s.LxArr.size())
         return;
     const int16_t index = s.LxArr[std::size_t(MenuSerial - 1)].Palette;
-    hideMapEditor();
+    kv::hideMapEditor();
     frmMAPMain *editor = kv::forms().frmMAPMain;
     if (!editor)
         return;

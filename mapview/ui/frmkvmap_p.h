@@ -70,8 +70,4 @@ void startProgress();
 // off it.
 int64_t level0Element(int32_t x0, int32_t y0);
 
-// Reports a failed file command: "ERROR number 75", a line break and what
-// went wrong, critical, "Error...".
-void reportFileError(const QString &what);
-
 } // namespace kv::mapwindow

@@ -4,6 +4,7 @@
 #include "core/numtext.h"
 #include "core/programstate.h"
 #include "core/ui/coolicon.h"
+#include "core/ui/errorbox.h"
 #include "core/ui/forms.h"
 #include "core/ui/frmstartup.h"
 #include "editor/ui/frmkvmain.h"
@@ -13,8 +14,6 @@
 #include "platform/fileerror.h"
 #include "platform/units.h"
 
-#include <QCheckBox>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -173,23 +172,16 @@ void FrmKVTheaterPreview::Command1_Click()
         kv::SaveBitmapFile(choice->path, Picture0());
     } catch (const kv::FileError &e) {
         // A picture that was not saved must not pass for one that was.
-        kv::dialogs().messageBox(e.message(), kv::MsgButtons::OK, kv::MsgIcon::Critical,
-                                 QStringLiteral("Error..."));
+        kv::showErrorBox(e.message());
     }
 }
 
 void FrmKVTheaterPreview::closeEvent(QCloseEvent *event)
 {
-    if (kv::state().Exiting) {
-        event->accept();
-        return;
-    }
     // Closed by the user: the window only hides, and the switch that
     // shows it follows.
-    if (FrmKVMain *m = kv::forms().FrmKVMain)
-        m->chkShowTheater->setChecked(false);
-    hide();
-    event->ignore();
+    FrmKVMain *m = kv::forms().FrmKVMain;
+    kv::hideOnUserClose(this, event, m ? m->chkShowTheater : nullptr);
 }
 
 bool FrmKVTheaterPreview::eventFilter(QObject *watched, QEvent *event)

@@ -46,18 +46,6 @@ QMessageBox::StandardButton firstButton(MsgButtons buttons)
                                                                         : QMessageBox::Yes;
 }
 
-// A box closed without a button (Escape, the window's close button).
-MsgAnswer closedAnswer(MsgButtons buttons)
-{
-    switch (buttons) {
-    case MsgButtons::OK: return MsgAnswer::OK;
-    case MsgButtons::YesNo: return MsgAnswer::No;
-    case MsgButtons::OKCancel:
-    case MsgButtons::YesNoCancel: return MsgAnswer::Cancel;
-    }
-    return MsgAnswer::Cancel;
-}
-
 // Sets up a file dialog from the program's options: title, filter list,
 // preselected filter, proposed name and folder.
 void prepare(QFileDialog &dialog, const FileDialogOptions &options, const QStringList &filters)
@@ -109,7 +97,7 @@ MsgAnswer QtDialogs::messageBox(const QString &text, MsgButtons buttons, MsgIcon
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
-    default: return closedAnswer(buttons);
+    default: return answerWhenClosed(buttons);
     }
 }
 

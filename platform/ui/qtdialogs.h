@@ -13,7 +13,6 @@ namespace kv {
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget *parent = nullptr);
-    void setParentWidget(QWidget *parent) { m_parent = parent; }
 
     MsgAnswer messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                          const QString &title) override;

@@ -12,6 +12,8 @@ private slots:
     void emptiesAResultLeftFromAnEarlierCall();
     void writesEveryLineEndAsCrLf_data();
     void writesEveryLineEndAsCrLf();
+    void endsALineAtCrLfALoneCrOrALoneLf_data();
+    void endsALineAtCrLfALoneCrOrALoneLf();
 };
 
 void TstTextUtil::findsTheTextBetweenTwoMarkers_data()
@@ -91,6 +93,23 @@ void TstTextUtil::writesEveryLineEndAsCrLf()
 {
     QFETCH(QString, text);
     QTEST(kv::NormalizeLineEnds(text), "expected");
+}
+
+void TstTextUtil::endsALineAtCrLfALoneCrOrALoneLf_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("mixed line ends") << "a\r\nb\rc\nd" << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("LF CR is two line ends") << "a\n\rb" << QStringList{"a", "", "b"};
+    QTest::newRow("a final line end gives an empty last line") << "a\r\n" << QStringList{"a", ""};
+    QTest::newRow("empty text") << "" << QStringList{""};
+}
+
+void TstTextUtil::endsALineAtCrLfALoneCrOrALoneLf()
+{
+    QFETCH(QString, text);
+    QTEST(kv::splitLines(text), "lines");
 }
 
 QTEST_GUILESS_MAIN(TstTextUtil)
