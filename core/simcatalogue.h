@@ -51,7 +51,8 @@ void ReadFalconRegistry(FalconInfoRecord &info, Registry &registry);
 void ReadTheaterList(FalconInfoRecord &info);
 void ReadTheaterDefinitions(FalconInfoRecord &info);
 
-// Part 1 of "KEY value" is the key, part 2 the trimmed value; other parts "".
+// Of a "KEY value" line, piece 1 is the key and piece 2 the trimmed value;
+// any other piece is "".
 QString SplitKeyValue(const QString &line, int part);
 // True when the trimmed line is not empty and does not begin with prefix.
 bool IsDataLine(const QString &line, const QString &prefix);
