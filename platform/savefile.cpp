@@ -2,22 +2,36 @@
 #include "platform/fileerror.h"
 
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace kv {
 
 namespace {
 
+[[noreturn]] void cancel(QSaveFile &file, const QString &why)
+{
+    file.cancelWriting();
+    throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(file.fileName(), why));
+}
+
+// Writes, flushes and syncs the temporary file. The bytes still in the
+// device's buffer reach the disk only on flush, and Qt 6.4's commit() loses
+// an error at that point and renames the cut-off file into place: so every
+// step is checked here, before anything is renamed.
 std::unique_ptr<QSaveFile> writeUncommitted(const QString &path, const QByteArray &data)
 {
     auto file = std::make_unique<QSaveFile>(path);
     if (!file->open(QIODevice::WriteOnly))
         throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file->errorString()));
-    if (file->write(data) != data.size() || file->error() != QFileDevice::NoError) {
-        const QString why = file->errorString();
-        file->cancelWriting();
-        throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(path, why));
-    }
+    if (file->write(data) != data.size() || file->error() != QFileDevice::NoError)
+        cancel(*file, file->errorString());
+    if (!file->flush() || file->error() != QFileDevice::NoError)
+        cancel(*file, file->errorString());
+    if (::fsync(file->handle()) != 0)
+        cancel(*file, QString::fromLocal8Bit(std::strerror(errno)));
     return file;
 }
 
@@ -40,7 +54,8 @@ void saveFilePairAtomically(const QString &path1, const QByteArray &data1,
 {
     auto first = writeUncommitted(path1, data1);
     auto second = writeUncommitted(path2, data2);
-    // Both temporaries are complete; the remaining risk is the rename itself.
+    // Both temporaries are complete and on the disk; the remaining risk is
+    // the rename itself.
     commit(*first);
     commit(*second);
 }

@@ -1,0 +1,108 @@
+#include "tests/support/failingdisk.h"
+#include "platform/fileerror.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+#include <exception>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kv::test {
+
+SmallDisk::SmallDisk(int kilobytes)
+{
+    if (::geteuid() != 0) {
+        m_skipReason = QStringLiteral("mounting a small tmpfs needs root");
+        return;
+    }
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+    if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) != 0) {
+        m_skipReason = QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return;
+    }
+    m_mounted = true;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+}
+
+void SmallDisk::fill()
+{
+    QFile filler(QDir(path()).filePath(QStringLiteral(".filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    const QByteArray page(4096, 'f');
+    while (filler.write(page) == page.size()) {
+    }
+    while (filler.write("f", 1) == 1) {
+    }
+}
+
+namespace {
+
+void sendAndLeave(int fd, char kind, const QString &message)
+{
+    const QByteArray text = kind + message.toUtf8();
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::_exit(0);
+}
+
+} // namespace
+
+ChildOutcome runWithFileSizeLimit(qint64 limitBytes, const std::function<void()> &work)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {ChildOutcome::Died, QStringLiteral("pipe failed")};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            work();
+            sendAndLeave(fds[1], 'R', QString());
+        } catch (const FileError &e) {
+            sendAndLeave(fds[1], 'F', e.message());
+        } catch (const std::exception &e) {
+            sendAndLeave(fds[1], 'O', QString::fromUtf8(e.what()));
+        } catch (...) {
+            sendAndLeave(fds[1], 'O', QStringLiteral("unknown exception"));
+        }
+    }
+    ::close(fds[1]);
+    QByteArray text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    ChildOutcome outcome;
+    if (pid < 0 || text.isEmpty() || !WIFEXITED(status))
+        return outcome;
+    const QString message = QString::fromUtf8(text.mid(1));
+    switch (text.at(0)) {
+    case 'R': return {ChildOutcome::Returned, message};
+    case 'F': return {ChildOutcome::ThrewFileError, message};
+    default: return {ChildOutcome::ThrewOther, message};
+    }
+}
+
+} // namespace kv::test

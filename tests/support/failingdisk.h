@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace kv::test {
+
+// A tmpfs of a few pages mounted on a fresh folder for the scope, so that
+// writes fail with "No space left on device" on a real file system. Mounting
+// needs root: elsewhere isMounted() is false and skipReason() says why.
+// The disk is unmounted when the object goes.
+class SmallDisk {
+public:
+    explicit SmallDisk(int kilobytes = 256);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    QString skipReason() const { return m_skipReason; }
+    QString path() const { return m_dir.path(); }
+
+    // Takes every free byte with a filler file, so that the next write fails.
+    void fill();
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_skipReason;
+};
+
+// How work run in a child process ended.
+struct ChildOutcome {
+    enum Kind { Returned, ThrewFileError, ThrewOther, Died } kind = Died;
+    QString message; // the FileError's or other exception's text
+};
+
+// Runs work in a forked child whose files may grow to at most limitBytes
+// (RLIMIT_FSIZE) and that ignores SIGXFSZ, so a write past the limit fails
+// with EFBIG instead of killing it. The child reports how the work ended
+// through a pipe and leaves with _exit.
+ChildOutcome runWithFileSizeLimit(qint64 limitBytes, const std::function<void()> &work);
+
+} // namespace kv::test
