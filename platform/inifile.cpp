@@ -1,4 +1,5 @@
 #include "platform/inifile.h"
+#include "platform/nametext.h"
 #include "platform/readfile.h"
 #include "platform/savefile.h"
 
@@ -90,13 +91,16 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
     IniFile doc;
     if (bytes.isEmpty())
         return doc;
-    QStringList pieces = QString::fromLatin1(bytes).split(u'\n');
+    // Line by line: a file edited on both systems may mix the encodings.
+    QList<QByteArray> pieces = bytes.split('\n');
     if (pieces.back().isEmpty())
         pieces.removeLast(); // the final line end
-    for (QString &piece : pieces) {
-        if (piece.endsWith(u'\r'))
+    for (QByteArray &piece : pieces) {
+        if (piece.endsWith('\r'))
             piece.chop(1);
-        doc.append(parseLine(piece));
+        Line line = parseLine(decodeNameText(piece));
+        line.bytes = std::move(piece);
+        doc.append(std::move(line));
     }
     return doc;
 }
@@ -105,7 +109,7 @@ QByteArray IniFile::toBytes() const
 {
     QByteArray out;
     const auto put = [&out](const Line &line) {
-        out += line.text.toLatin1();
+        out += line.bytes ? *line.bytes : encodeNameText(line.text);
         out += "\r\n";
     };
     for (size_t i = 0; i < m_sections.size(); ++i) {

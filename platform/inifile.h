@@ -20,8 +20,10 @@ namespace kv {
 //   the end of the document;
 // - every line we do not change (comments, blank lines, anything that is not
 //   a section or key) is written back as it was;
-// - lines end in CR LF; the text is single-byte (Latin-1), so every byte of
-//   a file survives a read and a rewrite.
+// - lines end in CR LF; values are often paths, so a line reads and a new
+//   or changed line is written by the rule of encodeNameText/decodeNameText
+//   (UTF-8 here, a Windows file's Latin-1 still read), and every line we do
+//   not change is written back byte for byte.
 class IniFile {
 public:
     IniFile() = default;
@@ -56,6 +58,7 @@ private:
     enum class Kind { Other, Section, Key };
     struct Line {
         QString text;  // the line as in the file, without its line end
+        std::optional<QByteArray> bytes; // text's bytes while the line is as read
         Kind kind = Kind::Other;
         QString name;  // section or key name, trimmed
         QString value; // key value, trimmed (quotes kept)

@@ -396,6 +396,8 @@ private slots:
     void writesTheDefaultFileByteForByte();
     void roundTripsEverySavedValue();
     void replacesTheWholeOldFile();
+    void keepsPathsOutsideLatin1();
+    void readsAPathWrittenOnWindowsAsLatin1();
     void writesFontSizesAsWholeNumbersRoundedHalfToEven_data();
     void writesFontSizesAsWholeNumbersRoundedHalfToEven();
     void leavesTheOldFileWhenTheSaveFails();
@@ -666,6 +668,24 @@ void TestSettings::replacesTheWholeOldFile()
     c.Settings.P = FixedP;
     SaveSettings(c, m_ini, QStringLiteral("1.0.0"));
     QCOMPARE(readFile(m_ini), DefaultFileText);
+}
+
+void TestSettings::keepsPathsOutsideLatin1()
+{
+    SettingsFileContent c = DefaultSettingsFileContent();
+    c.Settings.L2_file = QStringLiteral("/home/maker/Театр/terrain/theater.l2");
+    c.Settings.DDS_Path = QStringLiteral("/home/maker/Театр/texture/texture/");
+    SaveSettings(c, m_ini);
+    QVERIFY(readFile(m_ini).contains(QFile::encodeName(c.Settings.L2_file)));
+    const SettingsFileContent loaded = LoadSettings(m_ini);
+    QCOMPARE(loaded.Settings.L2_file, c.Settings.L2_file);
+    QCOMPARE(loaded.Settings.DDS_Path, c.Settings.DDS_Path);
+}
+
+void TestSettings::readsAPathWrittenOnWindowsAsLatin1()
+{
+    writeFile(m_ini, "[FILES]\r\nL2_file=C:\\Th\xe9\xe2tre\\theater.l2\r\n");
+    QCOMPARE(LoadSettings(m_ini).Settings.L2_file, QStringLiteral("C:\\Théâtre\\theater.l2"));
 }
 
 void TestSettings::writesFontSizesAsWholeNumbersRoundedHalfToEven_data()

@@ -23,6 +23,9 @@ private slots:
     void keepsCommentsBlankAndUnknownLinesByteForByte();
     void writesEveryLineWithCrLf();
     void keepsEveryLatin1Byte();
+    void readsAValueAsUtf8WhenValidElseAsLatin1_data();
+    void readsAValueAsUtf8WhenValidElseAsLatin1();
+    void writesAValueInTheFileNameEncodingAndKeepsOtherLines();
     void writesLineBreaksInAValueAsBlanks();
     void readsAMissingFileAsEmpty();
     void savesAndLoadsAFile();
@@ -177,8 +180,42 @@ void TestIniFile::keepsEveryLatin1Byte()
     QCOMPARE(doc.value(QString::fromLatin1("S\xc9"), QString::fromLatin1("K\xc4")).toLatin1(),
              "<" + value + ">");
 
+    // A value set here is written in the file name encoding and reads back.
     doc.setValue("T", "K", QString::fromLatin1("\xa0\xe9\xff"));
-    QVERIFY(doc.toBytes().endsWith("[T]\r\nK=\xa0\xe9\xff\r\n"));
+    QVERIFY(doc.toBytes().endsWith("[T]\r\nK=\xc2\xa0\xc3\xa9\xc3\xbf\r\n"));
+    QCOMPARE(IniFile::fromBytes(doc.toBytes()).value("T", "K"), QString::fromLatin1("\xa0\xe9\xff"));
+}
+
+void TestIniFile::readsAValueAsUtf8WhenValidElseAsLatin1_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("Cyrillic in UTF-8") << QByteArray("/home/maker/\xd0\xa2\xd0\xb5\xd0\xb0\xd1\x82\xd1\x80/")
+                                       << QStringLiteral("/home/maker/Театр/");
+    QTest::newRow("Latin-1 from Windows") << QByteArray("C:\\Th\xe9\xe2tre") << QStringLiteral("C:\\Théâtre");
+    QTest::newRow("cut-off UTF-8 sequence") << QByteArray("a\xd0") << QStringLiteral("aÐ");
+    QTest::newRow("plain ASCII") << QByteArray("/a/b.l2") << QStringLiteral("/a/b.l2");
+}
+
+void TestIniFile::readsAValueAsUtf8WhenValidElseAsLatin1()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, value);
+    const QByteArray text = "[FILES]\r\nL2_file=" + bytes + "\r\n";
+    const IniFile doc = IniFile::fromBytes(text);
+    QCOMPARE(doc.value("FILES", "L2_file"), value);
+    QCOMPARE(doc.toBytes(), text);
+}
+
+void TestIniFile::writesAValueInTheFileNameEncodingAndKeepsOtherLines()
+{
+    // A file edited on both systems: the Latin-1 line stays as it was.
+    const QByteArray windowsLine = "BIN_file=C:\\Th\xe9\xe2tre\\texture.bin";
+    IniFile doc = IniFile::fromBytes("[FILES]\r\n" + windowsLine + "\r\nL2_file=x\r\n");
+    const QString path = QStringLiteral("/home/maker/Театр/theater.l2");
+    doc.setValue("FILES", "L2_file", path);
+    QCOMPARE(doc.toBytes(), "[FILES]\r\n" + windowsLine + "\r\nL2_file=" + QFile::encodeName(path) + "\r\n");
+    QCOMPARE(IniFile::fromBytes(doc.toBytes()).value("FILES", "L2_file"), path);
 }
 
 void TestIniFile::writesLineBreaksInAValueAsBlanks()
@@ -209,7 +246,7 @@ void TestIniFile::savesAndLoadsAFile()
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("[S]\r\nK=v\xe9\r\n"));
+    QCOMPARE(file.readAll(), QByteArray("[S]\r\nK=v\xc3\xa9\r\n"));
     QCOMPARE(IniFile::load(path).value("s", "k"), QString::fromLatin1("v\xe9"));
 }
 
