@@ -1,5 +1,7 @@
 #include "core/debuglog.h"
 #include "platform/fileerror.h"
+#include "platform/nametext.h"
+#include "platform/savefile.h"
 
 #include <QDate>
 #include <QDir>
@@ -23,11 +25,24 @@ DebugLog &log()
     return instance;
 }
 
-void writeLine(QFile &file, const QString &line)
+QByteArray lineBytes(const QString &line)
 {
-    // Each line goes out at once, so a log survives a crash up to its last line.
-    file.write(line.toLatin1() + "\r\n");
-    file.flush();
+    // The lines name files: written as the system names them.
+    return encodeNameText(line) + "\r\n";
+}
+
+// Each line goes out at once, so a log survives a crash up to its last line.
+// A line that cannot be written closes the log, so the failure is reported
+// once and not again with every later line.
+void writeLine(DebugLog &d, const QString &line)
+{
+    const QByteArray bytes = lineBytes(line);
+    if (d.file->write(bytes) == bytes.size() && d.file->flush())
+        return;
+    const QString message = QStringLiteral("Cannot write \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(d.file->fileName()), d.file->errorString());
+    d.file.reset();
+    throw FileError(message);
 }
 
 } // namespace
@@ -46,21 +61,27 @@ void DebugStart(const QString &appPath, bool debugOn)
     d.on = debugOn;
     if (!debugOn)
         return;
-    if (!d.file) {
-        auto file = std::make_unique<QFile>(QDir(appPath).filePath(QStringLiteral("Debug.txt")));
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw FileError(QStringLiteral("Cannot create \"%1\": %2")
-                                .arg(QDir::toNativeSeparators(file->fileName()), file->errorString()));
-        d.file = std::move(file);
+    const QString startLine = DebugStampLine(QStringLiteral("Debug Started at "));
+    if (d.file) {
+        writeLine(d, startLine);
+        return;
     }
-    writeLine(*d.file, DebugStampLine(QStringLiteral("Debug Started at ")));
+    // The log of an earlier run is replaced only once the new one holds its
+    // first line; later lines are appended.
+    const QString path = QDir(appPath).filePath(QStringLiteral("Debug.txt"));
+    saveFileAtomically(path, lineBytes(startLine));
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+        throw FileError(QStringLiteral("Cannot create \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(path), file->errorString()));
+    d.file = std::move(file);
 }
 
 void DebugWrite(const QString &line)
 {
     DebugLog &d = log();
     if (d.on && d.file)
-        writeLine(*d.file, line);
+        writeLine(d, line);
 }
 
 void DebugStop()
@@ -68,8 +89,10 @@ void DebugStop()
     DebugLog &d = log();
     if (!d.file)
         return;
+    // The program is ending: a last line that cannot be written must not
+    // stop the exit, so its failure is not raised.
     if (d.on)
-        writeLine(*d.file, DebugStampLine(QStringLiteral("Debug Terminated at ")));
+        d.file->write(lineBytes(DebugStampLine(QStringLiteral("Debug Terminated at "))));
     d.file.reset();
     d.on = false;
 }

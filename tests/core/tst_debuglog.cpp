@@ -1,5 +1,6 @@
 #include "core/debuglog.h"
 #include "platform/fileerror.h"
+#include "tests/support/failingdisk.h"
 
 #include <QDate>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <stdexcept>
 
 using namespace kv;
 
@@ -102,14 +104,32 @@ private slots:
         QVERIFY2(isFramingLine(lines[3], QStringLiteral("Debug Terminated at ")), qPrintable(lines[3]));
     }
 
-    void writesEachLineAtOnceAsLatin1()
+    void writesEachLineAtOnceInTheFileNameEncoding()
     {
         QTemporaryDir dir;
         DebugStart(dir.path(), true);
 
-        DebugWrite(QStringLiteral("Tile caf\u00e9"));
+        const QString line = QStringLiteral("LFilename to open: /home/maker/Театр/café.l2");
+        DebugWrite(line);
 
-        QVERIFY(readAll(logPath(dir)).endsWith("Tile caf\xe9\r\n"));
+        QVERIFY(readAll(logPath(dir)).endsWith(QFile::encodeName(line) + "\r\n"));
+    }
+
+    void reportsALineThatCannotBeWrittenAndClosesTheLog()
+    {
+        QTemporaryDir dir;
+        const test::ChildOutcome outcome = test::runWithFileSizeLimit(300, [&] {
+            DebugStart(dir.path(), true);
+            try {
+                DebugWrite(QString(400, u'x'));
+            } catch (const FileError &) {
+                if (DebugIsOpen())
+                    throw std::logic_error("the log stayed open");
+                throw;
+            }
+        });
+        QCOMPARE(outcome.kind, test::ChildOutcome::ThrewFileError);
+        QVERIFY2(outcome.message.contains(QDir::toNativeSeparators(logPath(dir))), qPrintable(outcome.message));
     }
 
     void replacesTheLogOfAnEarlierRun()
