@@ -2,6 +2,7 @@
 #include "core/coords.h"
 #include "core/texturebin.h"
 #include "platform/dialogs.h"
+#include "platform/nametext.h"
 #include "platform/paths.h"
 #include "platform/readfile.h"
 #include "platform/savefile.h"
@@ -173,7 +174,7 @@ QByteArray TileUseReport(const std::vector<int32_t> &missingSerials, const LxArr
     }
     QByteArray out;
     for (const QString &line : lines)
-        out += line.toLatin1() + "\r\n";
+        out += encodeNameText(line) + "\r\n";
     return out;
 }
 

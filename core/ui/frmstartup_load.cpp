@@ -134,7 +134,13 @@ void FrmStartUp::readTheater()
     Label2->setText(QStringLiteral("Almost done..."));
     SetPB1(0);
     kv::DebugWrite(QStringLiteral("Comparing L2 Tiles"));
-    kv::CompareL2Tiles(s.TileIndex, s.LxArr, s.MapWidth, true, s.AppPath);
+    try {
+        kv::CompareL2Tiles(s.TileIndex, s.LxArr, s.MapWidth, true, s.AppPath);
+    } catch (const kv::FileError &e) {
+        // Only the report is lost: the counts are complete, so the load goes on.
+        kv::showErrorBox(QStringLiteral("The list of tiles missing from the tile set could not be saved.\n%1")
+                             .arg(e.message()));
+    }
     kv::DebugWrite(QStringLiteral("Initiating FrmKVMap..."));
     kv::DebugWrite(QStringLiteral("Showing FrmKVMain..."));
 

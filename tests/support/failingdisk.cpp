@@ -13,14 +13,15 @@
 
 namespace kv::test {
 
-SmallDisk::SmallDisk(int kilobytes)
+SmallDisk::SmallDisk(int kilobytes, Access access)
 {
     if (::geteuid() != 0) {
         m_skipReason = QStringLiteral("mounting a small tmpfs needs root");
         return;
     }
     const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
-    if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) != 0) {
+    if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", access == ReadOnly ? MS_RDONLY : 0,
+                options.constData()) != 0) {
         m_skipReason = QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(strerror(errno)));
         return;
     }

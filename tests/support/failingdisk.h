@@ -7,12 +7,14 @@
 namespace kv::test {
 
 // A tmpfs of a few pages mounted on a fresh folder for the scope, so that
-// writes fail with "No space left on device" on a real file system. Mounting
+// writes fail with "No space left on device" on a real file system, or
+// mounted read-only, where even root cannot create a file. Mounting
 // needs root: elsewhere isMounted() is false and skipReason() says why.
 // The disk is unmounted when the object goes.
 class SmallDisk {
 public:
-    explicit SmallDisk(int kilobytes = 256);
+    enum Access { Writable, ReadOnly };
+    explicit SmallDisk(int kilobytes = 256, Access access = Writable);
     ~SmallDisk();
     SmallDisk(const SmallDisk &) = delete;
     SmallDisk &operator=(const SmallDisk &) = delete;

@@ -12,10 +12,13 @@
 #include "platform/paths.h"
 #include "tests/fixtures/theaterbuilder.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/failingdisk.h"
 #include "tests/windows/programfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +75,7 @@ private slots:
     void reportsAMissingPathAndLetsTheUserRetry();
     void findsTheO2FileWithoutRegardToLetterCase();
     void offersTheReportOfTilesMissingFromTheTileSet();
+    void finishesTheLoadWhenTheReportCannotBeWritten();
     void reportsAFileThatCannotBeReadAndStaysUsable_data();
     void reportsAFileThatCannotBeReadAndStaysUsable();
     void restoresTheWindowLayoutFromTheSettings();
@@ -266,6 +270,52 @@ void TstTheaterLoad::offersTheReportOfTilesMissingFromTheTileSet()
     const QString report = QString::fromLatin1(readAll(run.programFile("Error_out.txt")));
     QVERIFY2(report.contains("1,2\t9999\r\n"), qPrintable(report));
     QVERIFY(!kv::forms().FrmStartUp); // the load went on
+}
+
+void TstTheaterLoad::finishesTheLoadWhenTheReportCannotBeWritten()
+{
+    ProgramRun run;
+    kv::test::DialogScript script;
+    kv::fixtures::TheaterPlan plan = kv::fixtures::defaultTheaterPlan(32);
+    const auto land = plan.PostAt;
+    plan.PostAt = [land](int x, int y) {
+        kv::LxPost p = land(x, y);
+        if (x == 1 && y == 2)
+            p.TileOffset = 9999;
+        return p;
+    };
+    const kv::fixtures::Theater t = kv::fixtures::buildTheater(run.scratch("theater"), plan);
+
+    // A read-only program folder: root writes through a folder's mode, so
+    // as root the folder is a read-only mount.
+    kv::test::SmallDisk readOnlyDisk(64, kv::test::SmallDisk::ReadOnly);
+    QString folder = readOnlyDisk.path();
+    if (!readOnlyDisk.isMounted()) {
+        folder = run.scratch("read-only program");
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    QVERIFY2(!QFile(QDir(folder).filePath("probe")).open(QIODevice::WriteOnly),
+             "the program folder can still be written");
+    kv::setAppPath(folder);
+    kv::state().AppPath = kv::AppPath();
+
+    FrmStartUp *w = openStartUp();
+    typePaths(w, t);
+    script.answerMessage(kv::MsgAnswer::Yes).answerMessage(kv::MsgAnswer::OK);
+    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
+    QCOMPARE(script.calls().size(), 2);
+    const QString shown = script.calls().at(1).text;
+    const QString report = QDir::toNativeSeparators(QDir(folder).filePath("Error_out.txt"));
+    QVERIFY2(shown.contains(report), qPrintable(shown));
+    QVERIFY2(shown.contains("Read-only file system") || shown.contains("Permission denied"), qPrintable(shown));
+    QCOMPARE(script.calls().at(1).icon, kv::MsgIcon::Critical);
+
+    // The counts are complete: the load goes on to the map editor.
+    QVERIFY(!kv::forms().FrmStartUp);
+    QVERIFY(kv::forms().FrmKVMain->isVisible());
+    QVERIFY(kv::state().TileIndex.at(0).UseCount > 0);
+    if (!readOnlyDisk.isMounted())
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TstTheaterLoad::reportsAFileThatCannotBeReadAndStaysUsable_data()
