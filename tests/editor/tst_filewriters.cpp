@@ -53,6 +53,14 @@ kv::FeatureSelection oneCity()
     return selection;
 }
 
+kv::BinData oneSet()
+{
+    kv::BinData bin;
+    bin.NumTiles = 1;
+    bin.TileSets.push_back(kv::TileSet{{kv::TileRecord{}}, 1});
+    return bin;
+}
+
 QImage picture()
 {
     QImage image(8, 8, QImage::Format_RGB32);
@@ -78,7 +86,7 @@ const std::vector<Writer> &writers()
              return true;
          }},
         {"texture.bin", {"texture.bin"},
-         [](const QString &f) { kv::SaveBinFile(in(f, "texture.bin"), kv::BinData{}); return true; }},
+         [](const QString &f) { kv::SaveBinFile(in(f, "texture.bin"), oneSet()); return true; }},
         {"theater.map", {"theater.map"},
          [](const QString &f) { kv::writeMapFile(in(f, "theater.map"), kv::MapFileRecord{}); return true; }},
         {"tile block export", {"block.tbk"},
@@ -150,6 +158,8 @@ void checkOldFilesKept(const QString &folder, const Writer &w, const QStringList
 class TstFileWriters : public QObject {
     Q_OBJECT
 private slots:
+    void replacesTheOldFilesOnAHealthyDisk_data();
+    void replacesTheOldFilesOnAHealthyDisk();
     void keepsTheOldFilesWhenTheDiskIsFull_data();
     void keepsTheOldFilesWhenTheDiskIsFull();
     void keepsTheOldFilesBeyondTheFileSizeLimit_data();
@@ -167,6 +177,25 @@ static void writerRows()
     QTest::addColumn<QString>("name");
     for (const Writer &w : writers())
         QTest::newRow(w.name) << QString::fromLatin1(w.name);
+}
+
+// Each row really writes its files, so the failures below are the disk's.
+void TstFileWriters::replacesTheOldFilesOnAHealthyDisk_data() { writerRows(); }
+
+void TstFileWriters::replacesTheOldFilesOnAHealthyDisk()
+{
+    QFETCH(QString, name);
+    const Writer &w = writer(name);
+    QTemporaryDir dir;
+    putOldFiles(dir.path(), w);
+    QVERIFY(w.write(dir.path()));
+    kv::DebugStop();
+    for (const QString &file : w.files) {
+        QFile f(QDir(dir.path()).filePath(file));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray now = f.readAll();
+        QVERIFY2(!now.isEmpty() && now != oldBytes(file), qPrintable(file));
+    }
 }
 
 void TstFileWriters::keepsTheOldFilesWhenTheDiskIsFull_data() { writerRows(); }
