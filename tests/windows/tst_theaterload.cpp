@@ -58,6 +58,20 @@ QStringList logLines(const QString &path)
     return lines;
 }
 
+// Post (1, 2) uses tile 9999, which the tile set does not have.
+kv::fixtures::Theater theaterWithAMissingTile(const ProgramRun &run)
+{
+    kv::fixtures::TheaterPlan plan = kv::fixtures::defaultTheaterPlan(32);
+    const auto land = plan.PostAt;
+    plan.PostAt = [land](int x, int y) {
+        kv::LxPost p = land(x, y);
+        if (x == 1 && y == 2)
+            p.TileOffset = 9999;
+        return p;
+    };
+    return kv::fixtures::buildTheater(run.scratch("theater"), plan);
+}
+
 bool loadControlsEnabled(const FrmStartUp *w)
 {
     return w->CmdShowTheater->isEnabled() && w->CheckDebug->isEnabled() && w->Combo1->isEnabled()
@@ -251,15 +265,7 @@ void TstTheaterLoad::offersTheReportOfTilesMissingFromTheTileSet()
 {
     ProgramRun run;
     kv::test::DialogScript script;
-    kv::fixtures::TheaterPlan plan = kv::fixtures::defaultTheaterPlan(32);
-    const auto land = plan.PostAt;
-    plan.PostAt = [land](int x, int y) {
-        kv::LxPost p = land(x, y);
-        if (x == 1 && y == 2)
-            p.TileOffset = 9999;
-        return p;
-    };
-    const kv::fixtures::Theater t = kv::fixtures::buildTheater(run.scratch("theater"), plan);
+    const kv::fixtures::Theater t = theaterWithAMissingTile(run);
     FrmStartUp *w = openStartUp();
     typePaths(w, t);
     script.answerMessage(kv::MsgAnswer::Yes);
@@ -276,15 +282,7 @@ void TstTheaterLoad::finishesTheLoadWhenTheReportCannotBeWritten()
 {
     ProgramRun run;
     kv::test::DialogScript script;
-    kv::fixtures::TheaterPlan plan = kv::fixtures::defaultTheaterPlan(32);
-    const auto land = plan.PostAt;
-    plan.PostAt = [land](int x, int y) {
-        kv::LxPost p = land(x, y);
-        if (x == 1 && y == 2)
-            p.TileOffset = 9999;
-        return p;
-    };
-    const kv::fixtures::Theater t = kv::fixtures::buildTheater(run.scratch("theater"), plan);
+    const kv::fixtures::Theater t = theaterWithAMissingTile(run);
 
     // A read-only program folder: root writes through a folder's mode, so
     // as root the folder is a read-only mount.
