@@ -10,6 +10,7 @@
 #include "core/ui/errorbox.h"
 #include "core/ui/forms.h"
 #include "core/ui/frmstartup.h"
+#include "core/ui/module1.h"
 #include "editor/ui/frmkvmain.h"
 #include "editor/ui/frmkvtilepal.h"
 #include "mapview/ui/frmkvmap.h"
@@ -145,6 +146,9 @@ void FrmStartUp::readTheater()
     f.frmMAPMain->OpenMapFile(s.MAPFile);
 
     f.FrmKVMap->hide();
+    // Placed before it shows: a move of a shown window whose frame the
+    // window manager has not yet reported is taken as the client position.
+    Module1::MoveWindowTo(f.FrmKVMain, s.Settings.MainControl_Win_Pos);
     f.FrmKVMain->show();
     f.FrmKVMap->RestoreChildWindows();
     f.FrmKVTilePal->SelectedPaletteTile = -1;

@@ -5,6 +5,9 @@
 
 class QCloseEvent;
 class QWidget;
+namespace kv {
+struct WindowPos;
+}
 
 // The program's spine: its start, the settings moved between the file and
 // the windows, the map editor's window layout and the one way out.
@@ -28,6 +31,10 @@ void SaveSettings();
 // file has unsaved changes, asks whether to exit without saving them. True
 // to go on and exit.
 bool ConfirmExitWithoutSaving();
+
+// Moves a window's outer frame to a saved position (twips). Done while the
+// window is hidden, so that the window manager places the frame there.
+void MoveWindowTo(QWidget *window, const kv::WindowPos &pos);
 
 // Puts the map editor's windows where the settings say, sets the main
 // control window's switches and brightness and draws the map once.

@@ -17,14 +17,15 @@
 
 namespace Module1 {
 
-namespace {
-
 // Positions are kept in twips for the window's outer frame, as Top and Left.
-void moveTo(QWidget *window, const kv::WindowPos &pos)
+// A hidden window takes them as its frame position when it is next shown.
+void MoveWindowTo(QWidget *window, const kv::WindowPos &pos)
 {
     if (window)
         window->move(kv::twipsToPixelsRounded(pos.L, true), kv::twipsToPixelsRounded(pos.T, false));
 }
+
+namespace {
 
 kv::WindowPos topLeftOf(const QWidget *window)
 {
@@ -62,15 +63,15 @@ void RestoreWindowLayout()
     kv::Forms &f = kv::forms();
     kv::SettingsRecord &set = kv::state().Settings;
 
-    moveTo(f.FrmKVTheaterPreview, set.ThPrev_Win_Pos);
-    moveTo(f.FrmKVMap, set.Main_Win_Pos);
-    moveTo(f.FrmKVTilePal, set.Pal_Win_Pos);
+    MoveWindowTo(f.FrmKVTheaterPreview, set.ThPrev_Win_Pos);
+    MoveWindowTo(f.FrmKVMap, set.Main_Win_Pos);
+    MoveWindowTo(f.FrmKVTilePal, set.Pal_Win_Pos);
     resizeTo(f.FrmKVTilePal, set.Pal_Win_Size);
     // Laid out for its restored size, as its Refresh button does.
     f.FrmKVTilePal->Command1_Click();
-    moveTo(f.FrmKVFeatures, set.Feat_Win_Pos);
-    moveTo(f.FrmKVMain, set.MainControl_Win_Pos);
-    moveTo(f.frmKVSearchResults, set.SearchRes_Win_Pos);
+    MoveWindowTo(f.FrmKVFeatures, set.Feat_Win_Pos);
+    MoveWindowTo(f.FrmKVMain, set.MainControl_Win_Pos);
+    MoveWindowTo(f.frmKVSearchResults, set.SearchRes_Win_Pos);
 
     FrmKVMain *m = f.FrmKVMain;
     tick(m->chkShowGrid, set.Option_Show_Grid);
