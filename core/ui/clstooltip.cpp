@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QScreen>
@@ -104,7 +105,6 @@ private:
         if (!setTipText())
             return;
         show();
-        raise();
         const int32_t stay = m_tips->m_delays[AutoPop];
         if (stay > 0)
             m_autoPop->start(stay);

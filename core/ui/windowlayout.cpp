@@ -13,6 +13,7 @@
 #include "platform/units.h"
 
 #include <QCheckBox>
+#include <QWindow>
 #include <QSlider>
 
 namespace Module1 {
@@ -21,8 +22,17 @@ namespace Module1 {
 // A hidden window takes them as its frame position when it is next shown.
 void MoveWindowTo(QWidget *window, const kv::WindowPos &pos)
 {
-    if (window)
-        window->move(kv::twipsToPixelsRounded(pos.L, true), kv::twipsToPixelsRounded(pos.T, false));
+    if (!window)
+        return;
+    const QPoint frame(kv::twipsToPixelsRounded(pos.L, true), kv::twipsToPixelsRounded(pos.T, false));
+    // A shown window that the window manager may not have framed yet, or
+    // that was resized since, would take a plain move as its client
+    // position: its native window is told that the point is the frame's.
+    if (QWindow *native = window->windowHandle(); native && window->isVisible()) {
+        native->setFramePosition(frame);
+        return;
+    }
+    window->move(frame);
 }
 
 namespace {

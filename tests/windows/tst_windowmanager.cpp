@@ -70,8 +70,15 @@ public:
         env.insert(QStringLiteral("DISPLAY"), display);
         m_wm.setProcessEnvironment(env);
         m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_wm.start(openbox, {QStringLiteral("--sm-disable")});
-        return m_wm.waitForStarted(5000);
+        // openbox runs its start-up command once it manages the screen.
+        const QString ready = m_files.filePath(QStringLiteral("wm-ready"));
+        m_wm.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                             QStringLiteral("touch ") + ready});
+        if (!m_wm.waitForStarted(5000) || !waitFor([&] { return QFile::exists(ready); }, 15000)) {
+            m_why = QStringLiteral("openbox did not start");
+            return false;
+        }
+        return true;
     }
 
     ~XSession()
@@ -107,6 +114,7 @@ private:
         }
     }
 
+    QTemporaryDir m_files;
     QProcess m_server;
     QProcess m_wm;
     QString m_why;
