@@ -146,9 +146,8 @@ void FrmStartUp::readTheater()
     f.frmMAPMain->OpenMapFile(s.MAPFile);
 
     f.FrmKVMap->hide();
-    // Placed before it shows: a move of a shown window whose frame the
-    // window manager has not yet reported is taken as the client position.
-    Module1::MoveWindowTo(f.FrmKVMain, s.Settings.MainControl_Win_Pos);
+    // Every window is placed before any of them shows.
+    Module1::PlaceWindows();
     f.FrmKVMain->show();
     f.FrmKVMap->RestoreChildWindows();
     f.FrmKVTilePal->SelectedPaletteTile = -1;

@@ -36,8 +36,12 @@ bool ConfirmExitWithoutSaving();
 // window is hidden, so that the window manager places the frame there.
 void MoveWindowTo(QWidget *window, const kv::WindowPos &pos);
 
-// Puts the map editor's windows where the settings say, sets the main
-// control window's switches and brightness and draws the map once.
+// Puts the map editor's windows where the settings say (frame positions,
+// the palette's size); done before they show.
+void PlaceWindows();
+
+// Sets the main control window's switches and brightness, which show the
+// chosen windows, and draws the map once.
 void RestoreWindowLayout();
 
 // Stores the map editor's window positions and the tile palette's size into

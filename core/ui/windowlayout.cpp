@@ -13,26 +13,27 @@
 #include "platform/units.h"
 
 #include <QCheckBox>
-#include <QWindow>
+#include <QLayout>
 #include <QSlider>
 
 namespace Module1 {
 
 // Positions are kept in twips for the window's outer frame, as Top and Left.
-// A hidden window takes them as its frame position when it is next shown.
+// Placed before the window first shows, Qt hands the point to the window
+// manager as the frame's; once shown, Qt turns it into a client position
+// with the frame it knows.
 void MoveWindowTo(QWidget *window, const kv::WindowPos &pos)
 {
     if (!window)
         return;
-    const QPoint frame(kv::twipsToPixelsRounded(pos.L, true), kv::twipsToPixelsRounded(pos.T, false));
-    // A shown window that the window manager may not have framed yet, or
-    // that was resized since, would take a plain move as its client
-    // position: its native window is told that the point is the frame's.
-    if (QWindow *native = window->windowHandle(); native && window->isVisible()) {
-        native->setFramePosition(frame);
-        return;
-    }
-    window->move(frame);
+    // A fixed-size layout sets the window's geometry when it is first
+    // activated, and that makes Qt forget that the point was the frame's:
+    // the window then crept by its title bar at every start. Settle the
+    // layout first.
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        if (QLayout *layout = window->layout())
+            layout->activate();
+    window->move(kv::twipsToPixelsRounded(pos.L, true), kv::twipsToPixelsRounded(pos.T, false));
 }
 
 namespace {
@@ -68,10 +69,10 @@ void tick(QCheckBox *box, int16_t setting)
 
 } // namespace
 
-void RestoreWindowLayout()
+void PlaceWindows()
 {
     kv::Forms &f = kv::forms();
-    kv::SettingsRecord &set = kv::state().Settings;
+    const kv::SettingsRecord &set = kv::state().Settings;
 
     MoveWindowTo(f.FrmKVTheaterPreview, set.ThPrev_Win_Pos);
     MoveWindowTo(f.FrmKVMap, set.Main_Win_Pos);
@@ -82,6 +83,12 @@ void RestoreWindowLayout()
     MoveWindowTo(f.FrmKVFeatures, set.Feat_Win_Pos);
     MoveWindowTo(f.FrmKVMain, set.MainControl_Win_Pos);
     MoveWindowTo(f.frmKVSearchResults, set.SearchRes_Win_Pos);
+}
+
+void RestoreWindowLayout()
+{
+    kv::Forms &f = kv::forms();
+    kv::SettingsRecord &set = kv::state().Settings;
 
     FrmKVMain *m = f.FrmKVMain;
     tick(m->chkShowGrid, set.Option_Show_Grid);
