@@ -5,9 +5,12 @@
 #include <QWidget>
 #include <cstdint>
 
+class clsToolTipWindow;
+
 // Attaches tooltips to the controls of one window and changes their texts as
-// the mouse moves. Colours, delays, margins and width are kept per instance
-// and applied where Qt has a per-widget equivalent.
+// the mouse moves. The tips are shown in a tooltip window of the instance's
+// own, with its colours, margins, width and delays, also while the window
+// that owns the controls is not the active one.
 class clsToolTip {
 public:
     clsToolTip() = default;
@@ -25,7 +28,8 @@ public:
     uint32_t ForeColor() const;
     void setForeColor(uint32_t colour);
     bool HasToolTip(const QWidget *control) const;
-    QWidget *hwnd() const { return m_created ? m_owner.data() : nullptr; }
+    // The tooltip window; null before Create.
+    QWidget *hwnd() const;
     int32_t Margin(int side) const;
     void setMargin(int side, int32_t value);
     int32_t MaxTipWidth() const;
@@ -41,11 +45,13 @@ public:
     void setToolTipHeaderShow(bool show) { m_headerShow = show; }
 
 private:
+    friend class clsToolTipWindow;
     QString withHeader(const QString &text) const;
     void applyTo(QWidget *control, const QString &text) const;
+    void restyle() const;
 
     bool m_created = false;
-    QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_tip; // a clsToolTipWindow
     int32_t m_longest = 0;
     QString m_header;
     bool m_headerShow = false;
@@ -53,7 +59,8 @@ private:
     QHash<const QWidget *, QString> m_texts;
     uint32_t m_back = 0xE1FFFF; // the usual pale yellow, 0x00BBGGRR
     uint32_t m_fore = 0x000000;
-    int32_t m_delays[4] = {500, 5000, 500, 100};
+    // By "which": automatic, reshow, how long a tip stays, initial wait.
+    int32_t m_delays[4] = {500, 100, 5000, 500};
     int32_t m_margins[4] = {0, 0, 0, 0};
     int32_t m_maxWidth = -1;
 };

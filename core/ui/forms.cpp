@@ -15,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QList>
+#include <QPointer>
 
 namespace kv {
 
@@ -56,7 +58,20 @@ template <typename T> void destroy(T *&w)
     }
     w = nullptr;
 }
+
+QList<QPointer<QWidget>> &retiredWindows()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
 } // namespace
+
+void retireWindow(QWidget *window)
+{
+    window->hide();
+    if (!retiredWindows().contains(window))
+        retiredWindows().append(window);
+}
 
 void destroyForms()
 {
@@ -71,6 +86,11 @@ void destroyForms()
     destroy(f.FrmBINTileEdit);
     destroy(f.FrmStartUp);
     destroy(f.FrmMain);
+    for (QPointer<QWidget> &w : retiredWindows()) {
+        QWidget *window = w.data();
+        destroy(window);
+    }
+    retiredWindows().clear();
 }
 
 void hideMapEditor()

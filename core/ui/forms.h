@@ -37,8 +37,15 @@ Forms &forms();
 // and the start-up window are created by the start procedure.
 void createEditorForms();
 
-// Destroys every window that exists (the exit's "unload every window").
+// Destroys every window that exists (the exit's "unload every window"),
+// the retired ones included.
 void destroyForms();
+
+// Unloads a window that is done for this run (the splash, the start-up
+// window): it is hidden and kept until the forms are destroyed. Deleting it
+// at once could free it under one of its own events still on the stack of a
+// nested event loop.
+void retireWindow(QWidget *window);
 
 // Hides the map editor's windows (theater preview, map, tile palette,
 // features, main control) when another editor takes over.

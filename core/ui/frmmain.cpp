@@ -121,7 +121,7 @@ void FrmMain::Form_QueryUnload()
     kv::Forms &f = kv::forms();
     if (f.FrmMain == this)
         f.FrmMain = nullptr;
-    deleteLater();
+    kv::retireWindow(this);
     // At the exit the other windows are already gone.
     if (kv::state().Exiting)
         return;

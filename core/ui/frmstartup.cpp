@@ -430,5 +430,5 @@ void FrmStartUp::unload()
     kv::Forms &f = kv::forms();
     if (f.FrmStartUp == this)
         f.FrmStartUp = nullptr;
-    deleteLater();
+    kv::retireWindow(this);
 }

@@ -10,6 +10,7 @@
 #include "core/ui/errorbox.h"
 #include "core/ui/forms.h"
 #include "core/ui/frmstartup.h"
+#include "core/ui/module1.h"
 #include "editor/ui/frmkvmain.h"
 #include "editor/ui/frmkvtilepal.h"
 #include "mapview/ui/frmkvmap.h"
@@ -151,6 +152,8 @@ void FrmStartUp::readTheater()
     f.frmMAPMain->OpenMapFile(s.MAPFile);
 
     f.FrmKVMap->hide();
+    // Every window is placed before any of them shows.
+    Module1::PlaceWindows();
     f.FrmKVMain->show();
     f.FrmKVMap->RestoreChildWindows();
     f.FrmKVTilePal->SelectedPaletteTile = -1;

@@ -5,6 +5,9 @@
 
 class QCloseEvent;
 class QWidget;
+namespace kv {
+struct WindowPos;
+}
 
 // The program's spine: its start, the settings moved between the file and
 // the windows, the map editor's window layout and the one way out.
@@ -29,8 +32,16 @@ void SaveSettings();
 // to go on and exit.
 bool ConfirmExitWithoutSaving();
 
-// Puts the map editor's windows where the settings say, sets the main
-// control window's switches and brightness and draws the map once.
+// Moves a window's outer frame to a saved position (twips). Done while the
+// window is hidden, so that the window manager places the frame there.
+void MoveWindowTo(QWidget *window, const kv::WindowPos &pos);
+
+// Puts the map editor's windows where the settings say (frame positions,
+// the palette's size); done before they show.
+void PlaceWindows();
+
+// Sets the main control window's switches and brightness, which show the
+// chosen windows, and draws the map once.
 void RestoreWindowLayout();
 
 // Stores the map editor's window positions and the tile palette's size into

@@ -13,18 +13,30 @@
 #include "platform/units.h"
 
 #include <QCheckBox>
+#include <QLayout>
 #include <QSlider>
 
 namespace Module1 {
 
-namespace {
-
 // Positions are kept in twips for the window's outer frame, as Top and Left.
-void moveTo(QWidget *window, const kv::WindowPos &pos)
+// Placed before the window first shows, Qt hands the point to the window
+// manager as the frame's; once shown, Qt turns it into a client position
+// with the frame it knows.
+void MoveWindowTo(QWidget *window, const kv::WindowPos &pos)
 {
-    if (window)
-        window->move(kv::twipsToPixelsRounded(pos.L, true), kv::twipsToPixelsRounded(pos.T, false));
+    if (!window)
+        return;
+    // A fixed-size layout sets the window's geometry when it is first
+    // activated, and that makes Qt forget that the point was the frame's:
+    // the window then crept by its title bar at every start. Settle the
+    // layout first.
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        if (QLayout *layout = window->layout())
+            layout->activate();
+    window->move(kv::twipsToPixelsRounded(pos.L, true), kv::twipsToPixelsRounded(pos.T, false));
 }
+
+namespace {
 
 kv::WindowPos topLeftOf(const QWidget *window)
 {
@@ -57,20 +69,26 @@ void tick(QCheckBox *box, int16_t setting)
 
 } // namespace
 
+void PlaceWindows()
+{
+    kv::Forms &f = kv::forms();
+    const kv::SettingsRecord &set = kv::state().Settings;
+
+    MoveWindowTo(f.FrmKVTheaterPreview, set.ThPrev_Win_Pos);
+    MoveWindowTo(f.FrmKVMap, set.Main_Win_Pos);
+    MoveWindowTo(f.FrmKVTilePal, set.Pal_Win_Pos);
+    resizeTo(f.FrmKVTilePal, set.Pal_Win_Size);
+    // Laid out for its restored size, as its Refresh button does.
+    f.FrmKVTilePal->Command1_Click();
+    MoveWindowTo(f.FrmKVFeatures, set.Feat_Win_Pos);
+    MoveWindowTo(f.FrmKVMain, set.MainControl_Win_Pos);
+    MoveWindowTo(f.frmKVSearchResults, set.SearchRes_Win_Pos);
+}
+
 void RestoreWindowLayout()
 {
     kv::Forms &f = kv::forms();
     kv::SettingsRecord &set = kv::state().Settings;
-
-    moveTo(f.FrmKVTheaterPreview, set.ThPrev_Win_Pos);
-    moveTo(f.FrmKVMap, set.Main_Win_Pos);
-    moveTo(f.FrmKVTilePal, set.Pal_Win_Pos);
-    resizeTo(f.FrmKVTilePal, set.Pal_Win_Size);
-    // Laid out for its restored size, as its Refresh button does.
-    f.FrmKVTilePal->Command1_Click();
-    moveTo(f.FrmKVFeatures, set.Feat_Win_Pos);
-    moveTo(f.FrmKVMain, set.MainControl_Win_Pos);
-    moveTo(f.frmKVSearchResults, set.SearchRes_Win_Pos);
 
     FrmKVMain *m = f.FrmKVMain;
     tick(m->chkShowGrid, set.Option_Show_Grid);

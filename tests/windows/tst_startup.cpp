@@ -162,6 +162,11 @@ void TstStartUp::theSplashClosesOnItsFiftiethTick()
     splash->Timer1_Timer();
     QVERIFY(kv::forms().FrmStartUp);
     QVERIFY(!kv::forms().FrmMain);
+    // Hidden, and kept until the windows go: it can be closed under one of
+    // its own events still running.
+    kv::test::flushDeletes();
+    QVERIFY(splash && !splash->isVisible());
+    kv::destroyForms();
     kv::test::flushDeletes();
     QVERIFY(splash.isNull());
 }

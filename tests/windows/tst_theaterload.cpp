@@ -121,7 +121,7 @@ void TstTheaterLoad::loadsTheTheaterAndHandsOverToTheMapEditor()
     QCOMPARE(s.StartingUp, int16_t(0));
     QVERIFY(!kv::forms().FrmStartUp);
     kv::test::flushDeletes();
-    QVERIFY(w.isNull());
+    QVERIFY(w && !w->isVisible());
     const kv::Forms &f = kv::forms();
     QVERIFY(f.FrmKVMain->isVisible());
     QVERIFY(!f.FrmKVMap->isVisible());
