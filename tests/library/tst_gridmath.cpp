@@ -1,6 +1,5 @@
 #include "library/gridmath.h"
 
-#include <QCoreApplication>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -68,8 +67,7 @@ class TestGridMath : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libKelvane.so");
-        libraryHandle = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        libraryHandle = dlopen(KV_GRID_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         QVERIFY2(libraryHandle != nullptr, dlerror());
         bind(api.xyToSerial, "XYToSerial");
         bind(api.segToSerial, "SegToSerial");
