@@ -169,30 +169,23 @@ void TestMapGeometry::findsTheCellDrawnAtEveryPixelOfEveryView()
             const CellGrid g =
                 makeCellGrid(MapView{0, 0, zoom, tilesPerSide, tileWidth, twipsPerPixel, twipsPerPixel});
             QVERIFY(g.Valid);
-            const std::vector<int> columns = drawnStrip(g, true);
-            for (int x = 0; x < g.PictureW; ++x)
-                if (g.columnAtPixel(x) != columns[std::size_t(x)])
-                    QFAIL(qPrintable(QString("%1 x %2 at zoom %3: pixel column %4 is column %5, found %6")
-                                         .arg(tilesPerSide)
-                                         .arg(tilesPerSide)
-                                         .arg(zoom)
-                                         .arg(x)
-                                         .arg(columns[std::size_t(x)])
-                                         .arg(g.columnAtPixel(x))));
-            const std::vector<int> rows = drawnStrip(g, false);
-            for (int y = 0; y < g.PictureH; ++y)
-                if (g.rowAtPixel(y) != rows[std::size_t(y)])
-                    QFAIL(qPrintable(QString("%1 x %2 at zoom %3: pixel row %4 is row %5, found %6")
-                                         .arg(tilesPerSide)
-                                         .arg(tilesPerSide)
-                                         .arg(zoom)
-                                         .arg(y)
-                                         .arg(rows[std::size_t(y)])
-                                         .arg(g.rowAtPixel(y))));
-            for (const int outside : {-1, g.PictureW})
-                QCOMPARE(g.columnAtPixel(outside), -1);
-            for (const int outside : {-1, g.PictureH})
-                QCOMPARE(g.rowAtPixel(outside), -1);
+            for (const bool columns : {true, false}) {
+                const std::vector<int> drawn = drawnStrip(g, columns);
+                const int length = columns ? g.PictureW : g.PictureH;
+                // One pixel beyond each end of the strip too: no cell there.
+                for (int p = -1; p <= length; ++p) {
+                    const int want = p >= 0 && p < length ? drawn[std::size_t(p)] : -1;
+                    const int found = columns ? g.columnAtPixel(p) : g.rowAtPixel(p);
+                    if (found != want)
+                        QFAIL(qPrintable(QString("%1 x %1 at zoom %2: pixel %3 %4 is %3 %5, found %6")
+                                             .arg(tilesPerSide)
+                                             .arg(zoom)
+                                             .arg(columns ? "column" : "row")
+                                             .arg(p)
+                                             .arg(want)
+                                             .arg(found)));
+                }
+            }
         }
 }
 
