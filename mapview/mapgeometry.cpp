@@ -86,6 +86,49 @@ CellGrid makeCellGrid(const MapView &view)
     return g;
 }
 
+int CellGrid::columnAtPixel(int x) const
+{
+    if (!Valid || x < 0 || x >= PictureW)
+        return -1;
+    // The last column starting at or before x; an earlier one, no wider and
+    // starting no later, ends no later and is drawn over anyway.
+    const auto after = std::upper_bound(PxLeft.begin(), PxLeft.end(), x);
+    if (after == PxLeft.begin())
+        return -1;
+    const auto column = int(after - PxLeft.begin()) - 1;
+    return int64_t(x) < int64_t(PxLeft[std::size_t(column)]) + CellPxW ? column : -1;
+}
+
+int CellGrid::rowAtPixel(int y) const
+{
+    if (!Valid || y < 0 || y >= PictureH)
+        return -1;
+    // Rows run upwards, each drawn over the one below: the seen row is the
+    // last one whose bottom edge lies below y, if it reaches up to y.
+    const auto above = std::partition_point(PxTop.begin(), PxTop.end(),
+                                            [this, y](int top) { return int64_t(top) + CellPxH > y; });
+    if (above == PxTop.begin())
+        return -1;
+    const auto row = int(above - PxTop.begin()) - 1;
+    return PxTop[std::size_t(row)] <= y ? row : -1;
+}
+
+int CellGrid::quarterColumnAtPixel(int column, int x) const
+{
+    int q = 0;
+    while (q < 3 && x >= pxX(quarterLeftTwips(column, q + 1)))
+        ++q;
+    return q;
+}
+
+int CellGrid::quarterRowAtPixel(int row, int y) const
+{
+    int fromTop = 0;
+    while (fromTop < 3 && y >= pxY(quarterTopTwips(row, fromTop + 1)))
+        ++fromTop;
+    return 3 - fromTop;
+}
+
 MapWindowLayout mapWindowLayout(const MapView &view, int32_t mapWidth)
 {
     MapWindowLayout l;

@@ -61,6 +61,24 @@ struct CellGrid {
 
     int pxX(double twips) const { return twipsToPixelsUp(twips, tx); }
     int pxY(double twips) const { return twipsToPixelsUp(twips, ty); }
+
+    // The cell seen at a pixel of the picture. Each cell is drawn as a
+    // CellPxW × CellPxH rectangle from (PxLeft, PxTop), rows from the bottom
+    // and each row from the left, so where neighbours overlap the one to the
+    // east or north is seen. -1 where no cell is drawn (off the picture or
+    // beyond the last cell's edge).
+    int columnAtPixel(int x) const;
+    int rowAtPixel(int y) const;
+
+    // The four level-0 posts along a cell side: quarter q (0 .. 4) of the
+    // cell's column starts LeftTwips + w × q / 4 twips from the left, of its
+    // row TopTwips + h × q / 4 from the top (q counted down from the top).
+    double quarterLeftTwips(int column, int q) const { return LeftTwips[std::size_t(column)] + double(w) * q / 4; }
+    double quarterTopTwips(int row, int q) const { return TopTwips[std::size_t(row)] + double(h) * q / 4; }
+    // The level-0 post of a cell seen at a pixel: 0 .. 3 from the west, and
+    // from the south; x and y lie in the cell (columnAtPixel, rowAtPixel).
+    int quarterColumnAtPixel(int column, int x) const;
+    int quarterRowAtPixel(int row, int y) const;
 };
 
 // The grid of a view: cell size w = tx × TileWidth / Zoom (single precision),

@@ -205,8 +205,8 @@ void drawElevations(PixelCanvas &canvas, const CellGrid &grid, const CellPlace &
             for (int j = 1; j <= 4; ++j) {
                 const int16_t v = model.L0ElvArr.at(4 * int64_t(cell.X - 1) + j, 4 * int64_t(cell.Y - 1) + 5 - i);
                 const TextStamp &s = texts.number(v);
-                const double x = cell.LeftTwips + w * (j - 1) / 4 + (w / 4 - s.Width * grid.tx) / 2;
-                const double y = cell.TopTwips + h * (i - 1) / 4 + (h / 4 - s.Height * grid.ty) / 2;
+                const double x = grid.quarterLeftTwips(cell.Col, j - 1) + (w / 4 - s.Width * grid.tx) / 2;
+                const double y = grid.quarterTopTwips(cell.Row, i - 1) + (h / 4 - s.Height * grid.ty) / 2;
                 printNumber(canvas, grid, s, x, y, HeightToColor(v, options));
             }
         return;
@@ -225,8 +225,8 @@ void drawCellGrid(PixelCanvas &canvas, const CellGrid &grid, const CellPlace &ce
     if (l0Mode) {
         for (int i = 1; i <= 4; ++i)
             for (int j = 1; j <= 4; ++j)
-                twipBox(canvas, grid, left + w * (j - 1) / 4, top + h * (i - 1) / 4, left + w * j / 4,
-                        top + h * i / 4, 1, pixel);
+                twipBox(canvas, grid, grid.quarterLeftTwips(cell.Col, j - 1), grid.quarterTopTwips(cell.Row, i - 1),
+                        grid.quarterLeftTwips(cell.Col, j), grid.quarterTopTwips(cell.Row, i), 1, pixel);
         twipBox(canvas, grid, left, top, left + w, top + h, 3, pixel);
         return;
     }

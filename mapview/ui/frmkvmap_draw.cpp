@@ -99,19 +99,27 @@ void takeSettings(kv::RenderOptions &o, const kv::ProgramState &s)
 
 } // namespace
 
+kv::MapView kv::mapwindow::viewOf(const FrmKVMap &w, int16_t zoom)
+{
+    const kv::ProgramState &s = kv::state();
+    kv::MapView v;
+    v.ViewOriginX = s.ViewOriginX;
+    v.ViewOriginY = s.ViewOriginY;
+    v.Zoom = zoom;
+    v.TilesPerSide = w.TilesPerSide;
+    v.TileWidth = w.TileWidth;
+    v.TwipsPerPixelX = kv::twipsPerPixelX();
+    v.TwipsPerPixelY = kv::twipsPerPixelY();
+    return v;
+}
+
 void FrmKVMap::RefreshPicArray(int16_t zoom)
 {
     kv::ProgramState &s = kv::state();
     FrmKVMain *m = kv::mapwindow::mainWindow();
 
     kv::RenderOptions o;
-    o.View.ViewOriginX = s.ViewOriginX;
-    o.View.ViewOriginY = s.ViewOriginY;
-    o.View.Zoom = zoom;
-    o.View.TilesPerSide = TilesPerSide;
-    o.View.TileWidth = TileWidth;
-    o.View.TwipsPerPixelX = kv::twipsPerPixelX();
-    o.View.TwipsPerPixelY = kv::twipsPerPixelY();
+    o.View = kv::mapwindow::viewOf(*this, zoom);
     o.ShowGrid = ShowGrid != 0;
     o.ShowExpArea = ShowExpArea != 0;
     o.ShowHeights = ShowHeights != 0;

@@ -30,28 +30,42 @@ using namespace kv::mapwindow;
 
 namespace {
 
-int64_t roundTwips(double v)
-{
-    return int64_t(kv::roundHalfEven(v));
-}
-
 int32_t clamp32(int64_t v)
 {
     return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// A position's distance from the picture's left and bottom edges, in whole
-// twips; negative left of or below the picture.
-struct PictureOffset {
-    int64_t FromLeft = 0;
-    int64_t FromBottom = 0;
+// The picture pixel under a position in twips; -1 left of or above the
+// picture. A position that is a whole pixel in twips comes back as that
+// pixel, whatever the rounding of the product it was made from.
+int pixelAt(float twips, double twipsPerPixel)
+{
+    const double px = std::floor(double(twips) / twipsPerPixel + 1e-3);
+    return px >= 0 && px < double(INT32_MAX) ? int(px) : -1;
+}
+
+// The cell drawn under a position, found in the grid the renderer draws the
+// view with, so that a press edits the post the user sees under the mouse.
+struct CellUnder {
+    kv::CellGrid Grid;  // of the window's view
+    bool Drawn = false; // a cell is drawn there
+    int Col = 0, Row = 0; // in the view, row 0 at the bottom
+    int Px = 0, Py = 0;   // the picture pixel
 };
 
-PictureOffset offsetOf(float X, float Y, int32_t n, float tileH)
+CellUnder cellUnder(const FrmKVMap *w, float X, float Y)
 {
-    // N × tileH − Y in single precision, as the cell rows are counted.
-    const float fromBottom = float(n) * tileH - Y;
-    return {roundTwips(X), roundTwips(fromBottom)};
+    CellUnder c;
+    c.Grid = kv::makeCellGrid(viewOf(*w, w->Zoom));
+    const kv::CellGrid &grid = c.Grid;
+    if (!grid.Valid)
+        return c;
+    c.Px = pixelAt(X, grid.tx);
+    c.Py = pixelAt(Y, grid.ty);
+    c.Col = grid.columnAtPixel(c.Px);
+    c.Row = grid.rowAtPixel(c.Py);
+    c.Drawn = c.Col >= 0 && c.Row >= 0;
+    return c;
 }
 
 QString num(int64_t v)
@@ -84,48 +98,40 @@ void selectRow(QWidget *editor, const char *listName, int row)
 
 } // namespace
 
-// The level-2 post under a position. A position left of or below the
-// picture (the mouse dragged out with a button held) is off the map: the
-// divisions round toward zero and would otherwise fold it onto the first
-// column or row of the view.
+// The level-2 post drawn under a position.
 static MapPosition level2At(const FrmKVMap *w, float X, float Y)
 {
     const kv::ProgramState &s = kv::state();
     MapPosition p;
-    const int32_t n = int32_t(int16_t(w->TilesPerSide * w->Zoom));
-    const PictureOffset o = offsetOf(X, Y, n, w->Image1Height());
-    const int64_t cw = roundTwips(w->Image1Width());
-    const int64_t ch = roundTwips(w->Image1Height());
-    if (cw <= 0 || ch <= 0)
+    const CellUnder c = cellUnder(w, X, Y);
+    if (!c.Drawn)
         return p;
-    const int64_t tx = o.FromLeft / cw + s.ViewOriginX;
-    const int64_t ty = o.FromBottom / ch + s.ViewOriginY;
+    p.InView = true;
+    const int64_t tx = int64_t(c.Col) + s.ViewOriginX;
+    const int64_t ty = int64_t(c.Row) + s.ViewOriginY;
     p.X = clamp32(tx);
     p.Y = clamp32(ty);
-    p.OnMap = o.FromLeft >= 0 && o.FromBottom >= 0 && tx >= 0 && ty >= 0 && tx <= int64_t(s.MapWidth) - 1
-              && ty <= int64_t(s.MapWidth) - 1;
+    p.OnMap = tx >= 0 && ty >= 0 && tx <= int64_t(s.MapWidth) - 1 && ty <= int64_t(s.MapWidth) - 1;
     if (p.OnMap)
         p.Serial = XYToSerial(p.X + 1, p.Y + 1, s.MapWidth);
     return p;
 }
 
-// The level-0 post under a position, four per cell side, from 1.
+// The level-0 post drawn under a position, four per cell side, from 1.
 static Level0Position level0At(const FrmKVMap *w, float X, float Y)
 {
     const kv::ProgramState &s = kv::state();
     Level0Position p;
-    const int32_t n = int32_t(int16_t(w->TilesPerSide * w->Zoom));
-    const PictureOffset o = offsetOf(X, Y, n, w->Image1Height());
-    const int64_t qw = roundTwips(w->Image1Width() / 4.0f);
-    const int64_t qh = roundTwips(w->Image1Height() / 4.0f);
-    if (qw <= 0 || qh <= 0)
+    const CellUnder c = cellUnder(w, X, Y);
+    const kv::CellGrid &grid = c.Grid;
+    if (!c.Drawn)
         return p;
-    const int64_t x0 = int64_t(s.ViewOriginX) * 4 + o.FromLeft / qw + 1;
-    const int64_t y0 = int64_t(s.ViewOriginY) * 4 + o.FromBottom / qh + 1;
+    const int64_t x0 = (int64_t(s.ViewOriginX) + c.Col) * 4 + grid.quarterColumnAtPixel(c.Col, c.Px) + 1;
+    const int64_t y0 = (int64_t(s.ViewOriginY) + c.Row) * 4 + grid.quarterRowAtPixel(c.Row, c.Py) + 1;
     p.X = clamp32(x0);
     p.Y = clamp32(y0);
     const int64_t side = 4 * int64_t(s.MapWidth);
-    p.OnMap = o.FromLeft >= 0 && o.FromBottom >= 0 && x0 >= 1 && y0 >= 1 && x0 <= side && y0 <= side;
+    p.OnMap = x0 >= 1 && y0 >= 1 && x0 <= side && y0 <= side;
     return p;
 }
 
@@ -138,7 +144,7 @@ void FrmKVMap::PicShow_MouseDown(Qt::MouseButton button, float X, float Y)
     const MapPosition pos = level2At(this, X, Y);
 
     if (button == Qt::MiddleButton) {
-        if (s.MapWidth <= 0)
+        if (s.MapWidth <= 0 || !pos.InView)
             return;
         moveViewTo(std::clamp(pos.X, 0, s.MapWidth - 1), std::clamp(pos.Y, 0, s.MapWidth - 1));
         return;
@@ -157,7 +163,8 @@ void FrmKVMap::PicShow_MouseDown(Qt::MouseButton button, float X, float Y)
         return;
     }
 
-    if (button != Qt::LeftButton)
+    // Off the drawn cells there is no post to pick either.
+    if (button != Qt::LeftButton || !pos.InView)
         return;
     if (PickExportStart) {
         ExportX1 = pos.X;

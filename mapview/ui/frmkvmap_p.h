@@ -30,7 +30,8 @@ private:
 
 // A mouse position on the map picture, from twips to posts.
 struct MapPosition {
-    bool OnMap = false; // the post lies on the map and the position is not left of or below the picture
+    bool InView = false; // a cell of the view is drawn under the position
+    bool OnMap = false;  // and its post lies on the map
     int32_t X = 0;      // tx: 0-based column of the level-2 post
     int32_t Y = 0;      // ty: 0-based row
     int32_t Serial = 0; // XYToSerial(tx + 1, ty + 1, MapWidth) when on the map
@@ -52,6 +53,10 @@ struct FrmKVMap::Impl {
 };
 
 namespace kv::mapwindow {
+
+// The view the window draws at a zoom: its cells, and so where a press
+// lands, come from makeCellGrid of it.
+kv::MapView viewOf(const FrmKVMap &w, int16_t zoom);
 
 // The main control window, or nullptr before the editor's windows exist.
 FrmKVMain *mainWindow();

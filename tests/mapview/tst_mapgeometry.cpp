@@ -1,4 +1,5 @@
 #include "mapview/mapgeometry.h"
+#include "mapview/pixelcanvas.h"
 
 #include <QtTest>
 
@@ -16,6 +17,8 @@ private slots:
     void refusesViewsThatCannotBeDrawn_data();
     void refusesViewsThatCannotBeDrawn();
     void splitsCellPositionsIntoWholePixelsAndPhases();
+    void findsTheCellDrawnAtEveryPixelOfEveryView_data();
+    void findsTheCellDrawnAtEveryPixelOfEveryView();
     void laysTheWindowOutWithItsScrollRanges();
     void clampsASavedViewOriginAtBothEnds_data();
     void clampsASavedViewOriginAtBothEnds();
@@ -112,6 +115,78 @@ void TestMapGeometry::splitsCellPositionsIntoWholePixelsAndPhases()
     }
     QCOMPARE(g.PhaseX[0], g.PhaseX[5]);
     QVERIFY(g.PhaseX[0] != g.PhaseX[1]);
+}
+
+namespace {
+
+// Which column (or row) ends up seen at each pixel of one strip of the
+// picture, drawn as the renderer draws the cells: every cell's rectangle
+// blitted in turn (rows from the bottom, each from the left), value 0 where
+// nothing is drawn. Across a strip one pixel thick the cells of a row, or
+// of a column, are what is left of the rectangles.
+std::vector<int> drawnStrip(const CellGrid &g, bool columns)
+{
+    const int length = columns ? g.PictureW : g.PictureH;
+    QImage strip(columns ? length : 1, columns ? 1 : length, QImage::Format_RGB32);
+    strip.fill(0u);
+    PixelCanvas canvas(strip);
+    const int cellLength = columns ? g.CellPxW : g.CellPxH;
+    std::vector<uint32_t> cell(static_cast<std::size_t>(cellLength));
+    for (int i = 0; i < g.N; ++i) {
+        std::fill(cell.begin(), cell.end(), uint32_t(i + 1));
+        const PixelView view{cell.data(), columns ? cellLength : 1, columns ? cellLength : 1,
+                             columns ? 1 : cellLength};
+        if (columns)
+            canvas.blit(view, g.PxLeft[std::size_t(i)], 0);
+        else
+            canvas.blit(view, 0, g.PxTop[std::size_t(i)]);
+    }
+    std::vector<int> seen(static_cast<std::size_t>(length));
+    for (int p = 0; p < length; ++p)
+        seen[std::size_t(p)] = int(columns ? canvas.row(0)[p] : canvas.row(p)[0]) - 1;
+    return seen;
+}
+
+} // namespace
+
+void TestMapGeometry::findsTheCellDrawnAtEveryPixelOfEveryView_data()
+{
+    QTest::addColumn<int>("tileWidth");
+    QTest::addColumn<double>("twipsPerPixel");
+    // The tile sizes the main window offers, at 96, 120 and 144 dpi.
+    for (const int tileWidth : {16, 32, 64, 128, 256, 512})
+        for (const double tpp : {15.0, 12.0, 10.0})
+            QTest::addRow("%d pixels, %g twips per pixel", tileWidth, tpp) << tileWidth << tpp;
+}
+
+void TestMapGeometry::findsTheCellDrawnAtEveryPixelOfEveryView()
+{
+    QFETCH(int, tileWidth);
+    QFETCH(double, twipsPerPixel);
+    // Every view size and zoom the main window allows.
+    for (int16_t tilesPerSide = 2; tilesPerSide <= 10; ++tilesPerSide)
+        for (int16_t zoom = 1; zoom <= 20; ++zoom) {
+            const CellGrid g =
+                makeCellGrid(MapView{0, 0, zoom, tilesPerSide, tileWidth, twipsPerPixel, twipsPerPixel});
+            QVERIFY(g.Valid);
+            for (const bool columns : {true, false}) {
+                const std::vector<int> drawn = drawnStrip(g, columns);
+                const int length = columns ? g.PictureW : g.PictureH;
+                // One pixel beyond each end of the strip too: no cell there.
+                for (int p = -1; p <= length; ++p) {
+                    const int want = p >= 0 && p < length ? drawn[std::size_t(p)] : -1;
+                    const int found = columns ? g.columnAtPixel(p) : g.rowAtPixel(p);
+                    if (found != want)
+                        QFAIL(qPrintable(QString("%1 x %1 at zoom %2: pixel %3 %4 is %3 %5, found %6")
+                                             .arg(tilesPerSide)
+                                             .arg(zoom)
+                                             .arg(columns ? "column" : "row")
+                                             .arg(p)
+                                             .arg(want)
+                                             .arg(found)));
+                }
+            }
+        }
 }
 
 void TestMapGeometry::laysTheWindowOutWithItsScrollRanges()

@@ -56,6 +56,8 @@ private slots:
     void drawsAPathNarrowerThanHalfAPixelOnePixelWide();
     void fillsAreasOnlyWhenAskedTo();
     void drawsSixteenBoxesAndAThickBorderInLevelZeroMode();
+    void picksTheLevelZeroPostBetweenTheLinesDrawnForIt_data();
+    void picksTheLevelZeroPostBetweenTheLinesDrawnForIt();
     void replacesWithLightsAndAddsTheRestSaturating();
 };
 
@@ -250,6 +252,55 @@ void TestMapOverlays::drawsSixteenBoxesAndAThickBorderInLevelZeroMode()
     QCOMPARE(image.pixel(31, 20), kLinePixel);
     QCOMPARE(image.pixel(1, 20), kLinePixel);
     QCOMPARE(image.pixel(2, 20), 0xFF000000u);
+}
+
+void TestMapOverlays::picksTheLevelZeroPostBetweenTheLinesDrawnForIt_data()
+{
+    QTest::addColumn<int>("tileWidth");
+    QTest::addColumn<int>("tilesPerSide");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::newRow("whole cells") << 512 << 2 << 1 << 1 << 0;
+    QTest::newRow("thirds") << 64 << 5 << 3 << 14 << 0;
+    QTest::newRow("sevenths, far out") << 128 << 10 << 7 << 69 << 35;
+    QTest::newRow("ninths, far out") << 256 << 10 << 9 << 89 << 44;
+}
+
+void TestMapOverlays::picksTheLevelZeroPostBetweenTheLinesDrawnForIt()
+{
+    QFETCH(int, tileWidth);
+    QFETCH(int, tilesPerSide);
+    QFETCH(int, zoom);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    const CellGrid g = makeCellGrid(MapView{0, 0, int16_t(zoom), int16_t(tilesPerSide), tileWidth, 15.0, 15.0});
+    QImage image = blank(g);
+    PixelCanvas canvas(image);
+    const CellPlace cell = cellOf(g, column, row);
+    drawCellGrid(canvas, g, cell, true, kLine);
+    // The three inner lines across a quarter, inside the thick border.
+    const int left = cell.PxLeft, right = cell.PxRight, top = cell.PxTop, bottom = cell.PxBottom;
+    const int scanY = top + g.CellPxH * 3 / 8, scanX = left + g.CellPxW * 3 / 8;
+    QList<int> linesX, linesY;
+    for (int x = left + 2; x <= right - 2; ++x)
+        if (image.pixel(x, scanY) == kLinePixel)
+            linesX << x;
+    for (int y = top + 2; y <= bottom - 2; ++y)
+        if (image.pixel(scanX, y) == kLinePixel)
+            linesY << y;
+    QCOMPARE(linesX.size(), 3);
+    QCOMPARE(linesY.size(), 3);
+    QCOMPARE(g.quarterColumnAtPixel(column, left), 0);
+    QCOMPARE(g.quarterColumnAtPixel(column, left + g.CellPxW - 1), 3);
+    QCOMPARE(g.quarterRowAtPixel(row, top), 3); // the top of the cell is its north edge
+    QCOMPARE(g.quarterRowAtPixel(row, top + g.CellPxH - 1), 0);
+    for (int j = 1; j <= 3; ++j) {
+        QCOMPARE(g.quarterColumnAtPixel(column, linesX[j - 1] - 1), j - 1);
+        QCOMPARE(g.quarterColumnAtPixel(column, linesX[j - 1]), j);
+        QCOMPARE(g.quarterRowAtPixel(row, linesY[j - 1] - 1), 4 - j);
+        QCOMPARE(g.quarterRowAtPixel(row, linesY[j - 1]), 3 - j);
+    }
 }
 
 void TestMapOverlays::replacesWithLightsAndAddsTheRestSaturating()

@@ -14,6 +14,7 @@
 #include "tileset/ui/frmbintileedit.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -83,6 +84,7 @@ private slots:
     void pressesThatPaintNothing();
     void aPositionLeftOfOrBelowThePictureIsOutsideTheTerrain();
     void theTooltipNamesThePostUnderTheMouse();
+    void editsThePostDrawnUnderTheMouseFarOutInAZoomedView();
     void aRightPressOpensTheMenuForThePost();
     void tilePropertiesWritesTheEditedPost();
     void locateInBinEditorOpensTheTileSetEditorAtTheTile();
@@ -188,6 +190,49 @@ void TstFrmKVMapMouse::theTooltipNamesThePostUnderTheMouse()
     r.Map->HScroll1->setValue(29);
     QTest::mouseMove(r.Map->PicShow, r.cellCentre(3, 1));
     QCOMPARE(r.Map->PicShowToolText(), QString("Outside Terrain Area"));
+}
+
+void TstFrmKVMapMouse::editsThePostDrawnUnderTheMouseFarOutInAZoomedView()
+{
+    MapEditorRun r(kv::fixtures::defaultTheaterPlan(128));
+    r.Map->show();
+    // 10 × 10 tiles of 64 pixels at zoom 11: 110 cells of 5.82 pixels, each
+    // drawn from its unrounded edge rounded up to a whole pixel.
+    r.Main->ComTileWidth->setCurrentIndex(2);
+    while (r.Map->TilesPerSide < 10)
+        QTest::mouseClick(r.Main->CmdZoomOut, Qt::LeftButton);
+    r.Main->ZoomScroll->setValue(11);
+    QCOMPARE(r.Map->PicShowImage().width(), 640);
+
+    // Pixel 633 lies in the cell drawn for column 108 (pixels 629 to 634),
+    // and in row 1 from the bottom; dividing by a rounded cell width of 87
+    // twips put it in column 109.
+    const QPoint at(633, 633);
+    QTest::mouseMove(r.Map->PicShow, at);
+    QVERIFY2(r.Map->PicShowToolText().startsWith("X:108    Y:1\r\n"), qPrintable(r.Map->PicShowToolText()));
+    QTest::mouseClick(r.Map->PicShow, Qt::RightButton, {}, at);
+    QCOMPARE(r.Map->MenuSerial, 109 + 128 * 1);
+    r.Map->mnupup1->hide();
+
+    const QRgb shown = r.Map->PicShowImage().pixel(at);
+    kv::LxArray expected = kv::state().LxArr;
+    kv::forms().FrmKVTilePal->SelectedPaletteTile = tileNumber(4, 2);
+    QTest::mouseClick(r.Map->PicShow, Qt::LeftButton, {}, at);
+    expected[std::size_t(1 * 128 + 108)].TileOffset = tileNumber(4, 2);
+    QVERIFY(kv::state().LxArr == expected);
+    QVERIFY(r.Map->PicShowImage().pixel(at) != shown); // the new tile shows under the mouse
+
+    // The top pixel row is the view's top row, not the one above it.
+    QTest::mouseMove(r.Map->PicShow, QPoint(3, 0));
+    QVERIFY2(r.Map->PicShowToolText().startsWith("X:0    Y:109\r\n"), qPrintable(r.Map->PicShowToolText()));
+
+    // Level-0 posts: pixel 633 lies past the cell's third inner line (at
+    // 633) and above its bottom one, so the post is the cell's last across
+    // and first up.
+    r.Main->L0Mode = -1;
+    kv::state().L0ElvArr.assign(std::size_t(512 * 512), 0);
+    QTest::mouseMove(r.Map->PicShow, at);
+    QVERIFY2(r.Map->PicShowToolText().contains("X:435    Y:4\r\nHeight"), qPrintable(r.Map->PicShowToolText()));
 }
 
 void TstFrmKVMapMouse::aRightPressOpensTheMenuForThePost()
