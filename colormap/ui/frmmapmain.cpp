@@ -41,7 +41,7 @@ frmMAPMain::frmMAPMain(QWidget *parent) : QWidget(parent, Qt::Window)
     cmdKelvane->setGeometry(kv::TwipsToPixels(240, true), kv::TwipsToPixels(5640, false),
                             kv::TwipsToPixels(1935, true), kv::TwipsToPixels(480, false));
     connect(cmdKelvane, &QPushButton::clicked, this, &frmMAPMain::cmdKelvane_Click);
-    resize(kv::TwipsToPixels(2415, true), kv::TwipsToPixels(6360, false));
+    resize(kv::TwipsToPixels(6000, true), kv::TwipsToPixels(6360, false));
 
     Form_Load();
 }
