@@ -96,8 +96,8 @@ private slots:
     void theLevel0HistoryIsKeptApartFromTheL2History();
     void theRestorePointBringsTheMapBack();
     void creatingTheRestorePointTwiceKeepsTheSecond();
-    void restoringWithoutARestorePointAsksToCreateOne();
-    void aRestorePointLeftInTheSharedFolderIsNotTaken();
+    void restoringWithoutARestorePointOfThisRunAsksToCreateOne_data();
+    void restoringWithoutARestorePointOfThisRunAsksToCreateOne();
     void aLinkPlantedInTheSharedFolderIsNotFollowed();
     void theRestorePointLivesInAFolderOfThisRunAlone();
     void aRestorePointOfAnotherSizeIsRefusedAndTheMapStays();
@@ -300,10 +300,21 @@ void TstUndoCommands::creatingTheRestorePointTwiceKeepsTheSecond()
     QVERIFY(kv::state().LxArr == second);
 }
 
-void TstUndoCommands::restoringWithoutARestorePointAsksToCreateOne()
+void TstUndoCommands::restoringWithoutARestorePointOfThisRunAsksToCreateOne_data()
 {
+    QTest::addColumn<bool>("leftInTheSharedFolder");
+    QTest::newRow("none anywhere") << false;
+    // Another user's, another instance's or a crashed run's, of this map's size.
+    QTest::newRow("one left in the shared folder") << true;
+}
+
+void TstUndoCommands::restoringWithoutARestorePointOfThisRunAsksToCreateOne()
+{
+    QFETCH(bool, leftInTheSharedFolder);
     LoadedEditor e;
     QVERIFY(e.loaded());
+    if (leftInTheSharedFolder)
+        kv::test::writeFile(sharedPlace(), QByteArray(9 * 64 * 64, '\x01'));
     const kv::LxArray before = kv::state().LxArr;
     kv::test::DialogScript script;
     script.answerMessage(kv::MsgAnswer::OK);
@@ -315,26 +326,11 @@ void TstUndoCommands::restoringWithoutARestorePointAsksToCreateOne()
     QVERIFY(kv::state().LxArr == before);
     QCOMPARE(e.main->L2Changed, int16_t(0));
     QCOMPARE(e.redraws->count(), 0);
-}
 
-void TstUndoCommands::aRestorePointLeftInTheSharedFolderIsNotTaken()
-{
-    LoadedEditor e;
-    QVERIFY(e.loaded());
-    // Another user's, another instance's or a crashed run's, of this map's size.
-    kv::test::writeFile(sharedPlace(), QByteArray(9 * 64 * 64, '\x01'));
-    const kv::LxArray before = kv::state().LxArr;
-    kv::test::DialogScript script;
-    script.answerMessage(kv::MsgAnswer::OK);
-    click(e.main->Command4);
-    QVERIFY(script.verify());
-    QCOMPARE(script.calls().at(0).text, QStringLiteral("You must first create an Undo Point"));
-    QVERIFY(kv::state().LxArr == before);
-
-    // The exit leaves it to whoever made it.
+    // The exit leaves what is not this run's to whoever made it.
     Module1::ExitProgram();
     QCOMPARE(e.run.exits, QList<int>{0});
-    QCOMPARE(QFile(sharedPlace()).size(), qint64(9) * 64 * 64);
+    QCOMPARE(QFile::exists(sharedPlace()), leftInTheSharedFolder);
 }
 
 void TstUndoCommands::aLinkPlantedInTheSharedFolderIsNotFollowed()
