@@ -24,7 +24,11 @@ void resetState()
 
 void ProgramState::applySettingsFile(const SettingsFileContent &content)
 {
+    // The file holds no transparency: the value the main control window
+    // started with, and its slider shows, stays in force.
+    const uint8_t transparency = Settings.MapTransparency;
     static_cast<SettingsFileContent &>(*this) = content;
+    Settings.MapTransparency = transparency;
 }
 
 SettingsFileContent ProgramState::settingsFileContent() const

@@ -6,7 +6,9 @@
 #include "core/tileindex.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kv {
@@ -40,6 +42,9 @@ struct ProgramState : SettingsFileContent {
     QString WorkFolder;
     QString UpdateFolder;
     QString TempPath;
+    // This run's own folder in TempPath (the restore point's): made on first
+    // use, removed by the exit and with the state.
+    std::unique_ptr<QTemporaryDir> RunFolder;
 
     // Flags (-1 true, 0 false where the number is seen)
     int16_t StartingUp = 0;
@@ -47,7 +52,8 @@ struct ProgramState : SettingsFileContent {
     int16_t DebugOn = 0;
     int16_t AbortRequested = 0;
 
-    // Settings file content in and out
+    // Settings file content in and out; what the file does not hold
+    // (MapTransparency) keeps its value.
     void applySettingsFile(const SettingsFileContent &content);
     SettingsFileContent settingsFileContent() const;
 };

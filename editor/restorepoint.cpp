@@ -1,5 +1,6 @@
 #include "editor/restorepoint.h"
 #include "core/binaryreader.h"
+#include "core/programstate.h"
 #include "mapview/postmapwriter.h"
 #include "platform/fileerror.h"
 #include "platform/savefile.h"
@@ -8,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace kv {
 
@@ -22,19 +26,35 @@ QString shown(const QString &path)
 
 QString restorePointPath()
 {
-    return TempPath() + QLatin1String(kRestorePointFileName);
-}
-
-QString restorePointPath(const QString &tempFolder)
-{
-    if (tempFolder.isEmpty())
-        return restorePointPath();
-    return QDir(tempFolder).filePath(QLatin1String(kRestorePointFileName));
+    ProgramState &s = state();
+    if (!s.RunFolder) {
+        // mkdtemp: a folder that did not exist, mode 0700, so nothing in it
+        // can be a link or a file that another user or run left there.
+        const QString base = s.TempPath.isEmpty() ? TempPath() : s.TempPath;
+        auto folder = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("Kelvane-XXXXXX")));
+        if (!folder->isValid())
+            throw FileError(QStringLiteral("Cannot make a folder for the restore point in \"%1\": %2")
+                                .arg(shown(base), folder->errorString()));
+        s.RunFolder = std::move(folder);
+    }
+    return s.RunFolder->filePath(QLatin1String(kRestorePointFileName));
 }
 
 void writeRestorePoint(const LxArray &posts, const QString &path)
 {
     saveFileAtomically(path, encodePosts(posts));
+}
+
+void writeRestorePoint(const LxArray &posts)
+{
+    writeRestorePoint(posts, restorePointPath());
+}
+
+bool readRestorePoint(int32_t mapWidth, LxArray &posts)
+{
+    if (!state().RunFolder)
+        return false;
+    return readRestorePoint(mapWidth, posts, restorePointPath());
 }
 
 bool readRestorePoint(int32_t mapWidth, LxArray &posts, const QString &path)

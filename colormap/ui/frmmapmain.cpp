@@ -4,9 +4,12 @@
 #include "core/ui/backcolor.h"
 #include "core/programstate.h"
 #include "core/ui/coolicon.h"
+#include "core/ui/forms.h"
 #include "core/ui/module1.h"
 #include "core/version.h"
+#include "editor/ui/frmkvmain.h"
 #include "platform/paths.h"
+#include "platform/units.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -28,7 +31,27 @@ frmMAPMain::frmMAPMain(QWidget *parent) : QWidget(parent, Qt::Window)
     m_flashTimer = new QTimer(this);
     m_flashTimer->setObjectName(QStringLiteral("FlashTimer"));
     connect(m_flashTimer, &QTimer::timeout, this, &frmMAPMain::FlashTick);
+
+    cmdKelvane = new QPushButton(QStringLiteral("Open Kelvane"), this);
+    cmdKelvane->setObjectName(QStringLiteral("cmdKelvane"));
+    QFont bold = cmdKelvane->font();
+    bold.setBold(true);
+    cmdKelvane->setFont(bold);
+    kv::setBackColor(cmdKelvane, 0xC0E0FF);
+    cmdKelvane->setGeometry(kv::TwipsToPixels(240, true), kv::TwipsToPixels(5640, false),
+                            kv::TwipsToPixels(1935, true), kv::TwipsToPixels(480, false));
+    connect(cmdKelvane, &QPushButton::clicked, this, &frmMAPMain::cmdKelvane_Click);
+    resize(kv::TwipsToPixels(6000, true), kv::TwipsToPixels(6360, false));
+
     Form_Load();
+}
+
+void frmMAPMain::cmdKelvane_Click()
+{
+    // The changed state stays; the map's palette tint shows the edited colours.
+    if (FrmKVMain *main = kv::forms().FrmKVMain)
+        main->ShowMapEditor();
+    hide();
 }
 
 void frmMAPMain::Form_Load()

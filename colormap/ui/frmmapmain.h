@@ -35,8 +35,14 @@ public:
     int FlashInterval() const;
     bool isFlashing() const;
 
+    // "Open Kelvane": back to the map editor.
+    QPushButton *cmdKelvane;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void cmdKelvane_Click();
 
 private:
     void Form_Load();

@@ -8,7 +8,6 @@
 #include "core/ui/frmmain.h"
 #include "core/ui/frmstartup.h"
 #include "core/ui/module1.h"
-#include "editor/restorepoint.h"
 #include "editor/ui/frmkvfeatures.h"
 #include "editor/ui/frmkvmain.h"
 #include "editor/ui/frmkvsearchresults.h"
@@ -127,11 +126,8 @@ void ExitProgram(const QString &program, const QStringList &arguments)
 
     if (kv::FolderExists(s.WorkFolder))
         kv::DeleteFolder(s.WorkFolder);
-    if (!s.TempPath.isEmpty()) {
-        const QString restorePoint = kv::restorePointPath(s.TempPath);
-        if (kv::FileExists(restorePoint))
-            QFile::remove(restorePoint);
-    }
+    // This run's folder only: what other runs or users keep is theirs.
+    s.RunFolder.reset();
 
     // The user's options would be lost without a word otherwise.
     try {

@@ -111,6 +111,14 @@ void FrmKVMain::RedrawMap()
     emit mapRedrawn();
 }
 
+void FrmKVMain::ShowMapEditor()
+{
+    show();
+    if (FrmKVMap *map = mapWindow())
+        map->RestoreChildWindows();
+    RedrawMap();
+}
+
 // --- Switches ---------------------------------------------------------------
 
 void FrmKVMain::applyOverlaySwitch(QCheckBox *box, int16_t &setting, int16_t *mapFlag)

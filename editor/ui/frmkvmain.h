@@ -50,6 +50,9 @@ public:
     // Redraws the map with its current zoom. Every change made from this
     // window that shows on the map ends here.
     void RedrawMap();
+    // The way back from the tile-set and colour map editors: shows this
+    // window, re-applies its window switches and redraws the map.
+    void ShowMapEditor();
 
     // Overlay switches
     QCheckBox *chkShowGrid;

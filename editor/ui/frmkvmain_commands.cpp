@@ -392,7 +392,7 @@ void FrmKVMain::Command3_Click()
 {
     QCoreApplication::processEvents();
     try {
-        kv::writeRestorePoint(kv::state().LxArr, kv::restorePointPath(kv::state().TempPath));
+        kv::writeRestorePoint(kv::state().LxArr);
     } catch (const kv::FileError &error) {
         kv::showErrorBox(error.message());
     }
@@ -403,7 +403,7 @@ void FrmKVMain::Command4_Click()
     QCoreApplication::processEvents();
     kv::ProgramState &s = kv::state();
     try {
-        if (!kv::readRestorePoint(s.MapWidth, s.LxArr, kv::restorePointPath(kv::state().TempPath))) {
+        if (!kv::readRestorePoint(s.MapWidth, s.LxArr)) {
             kv::dialogs().messageBox(QString::fromLatin1(kv::kNoRestorePointMessage), kv::MsgButtons::OK,
                                      kv::MsgIcon::None, QStringLiteral("Kelvane"));
             return;
@@ -412,6 +412,7 @@ void FrmKVMain::Command4_Click()
         kv::showErrorBox(error.message());
         return;
     }
+    L2NeedSave();
     RedrawMap();
 }
 

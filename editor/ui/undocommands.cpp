@@ -59,6 +59,9 @@ void GoToL2UndoStep(int16_t newPos, bool noApply)
     kv::L2UndoHistory &history = EditHistoryOfMapEditor().L2UndoList;
     if (!history.goTo(newPos, noApply, kv::state().LxArr))
         return;
+    // The map on screen is no longer the one on disk.
+    if (FrmKVMain *main = kv::forms().FrmKVMain; main && !noApply)
+        main->L2NeedSave();
     showButtons(history.buttons());
     redrawMap();
 }
@@ -68,6 +71,8 @@ void GoToL0UndoStep(int16_t newPos, bool noApply)
     kv::L0UndoHistory &history = EditHistoryOfMapEditor().L0UndoList;
     if (!history.goTo(newPos, noApply, levelZeroGrid()))
         return;
+    if (FrmKVMain *main = kv::forms().FrmKVMain; main && !noApply)
+        main->L0NeedSave();
     showButtons(history.buttons());
     redrawMap();
 }

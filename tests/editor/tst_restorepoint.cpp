@@ -1,11 +1,14 @@
+#include "core/programstate.h"
 #include "editor/restorepoint.h"
 #include "platform/fileerror.h"
-#include "platform/shell.h"
 #include "tests/fixtures/fixturefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace kv;
 
@@ -31,9 +34,41 @@ class TestRestorePoint : public QObject {
     Q_OBJECT
 
 private slots:
-    void livesInTheSystemTemporaryFolder()
+    void livesInAFolderOfThisRunWithMode0700()
     {
-        QCOMPARE(restorePointPath(), TempPath() + "KVUndo.tmp");
+        QTemporaryDir temp;
+        resetState();
+        state().TempPath = temp.path() + "/";
+        const QString path = restorePointPath();
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("KVUndo.tmp"));
+        const QString folder = QFileInfo(path).path();
+        QCOMPARE(QFileInfo(folder).path(), temp.path());
+        struct stat st{};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        // One folder for the whole run.
+        QCOMPARE(restorePointPath(), path);
+        resetState();
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    void withoutARestorePointOfThisRunNothingIsRead()
+    {
+        QTemporaryDir temp;
+        resetState();
+        state().TempPath = temp.path() + "/";
+        // Left in the shared folder by someone else.
+        fixtures::writeFixtureFile(temp.filePath(QStringLiteral("KVUndo.tmp")), QByteArray(9 * 16 * 16, '\x11'));
+        LxArray posts = sampleMap(16, 4);
+
+        QVERIFY(!readRestorePoint(16, posts));
+
+        QVERIFY(posts == sampleMap(16, 4));
+        writeRestorePoint(sampleMap(16, 2));
+        QVERIFY(readRestorePoint(16, posts));
+        QVERIFY(posts == sampleMap(16, 2));
+        resetState();
     }
 
     void aRestorePointBringsTheWholeMapBack()

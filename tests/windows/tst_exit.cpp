@@ -5,6 +5,7 @@
 #include "core/ui/forms.h"
 #include "core/ui/frmstartup.h"
 #include "core/ui/module1.h"
+#include "editor/restorepoint.h"
 #include "editor/ui/frmkvfeatures.h"
 #include "editor/ui/frmkvmain.h"
 #include "editor/ui/frmkvtilepal.h"
@@ -15,6 +16,7 @@
 #include "tests/windows/programfixture.h"
 #include "tileset/ui/frmbintileedit.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
@@ -186,7 +188,9 @@ void TstExit::theExitSavesTheSettingsAndRemovesTheWorkFiles()
     s.TempPath = run.systemTemp() + "/";
     writeFile(run.programFile("Temp/sub/run.bat"), "x");
     writeFile(run.programFile("UpdateTemp/keep"), "x");
-    writeFile(run.systemTemp() + "/KVUndo.tmp", "x");
+    writeFile(run.systemTemp() + "/KVUndo.tmp", "x"); // another run's
+    const QString restorePoint = kv::restorePointPath();
+    writeFile(restorePoint, "x");
     writeFile(run.programFile("KV.ini"), "[FILES]\r\nL2_file=old\r\n");
     kv::DebugStart(s.AppPath, true);
     kv::DebugWrite("a line");
@@ -196,7 +200,8 @@ void TstExit::theExitSavesTheSettingsAndRemovesTheWorkFiles()
     QCOMPARE(s.Exiting, int16_t(-1));
     QVERIFY(!QDir(run.programFile("Temp")).exists());
     QVERIFY(QDir(run.programFile("UpdateTemp")).exists()); // removed at the next start
-    QVERIFY(!QFile::exists(run.systemTemp() + "/KVUndo.tmp"));
+    QVERIFY(!QFileInfo::exists(QFileInfo(restorePoint).path()));
+    QVERIFY(QFile::exists(run.systemTemp() + "/KVUndo.tmp"));
     QCOMPARE(iniValue(run.programFile("KV.ini"), "FILES", "L2_file"), QString("/th/theater.l2"));
     QCOMPARE(iniValue(run.programFile("KV.ini"), "SYSTEM", "Application"), QString("Kelvane"));
     const QStringList log = QString::fromLatin1(readAll(run.programFile("Debug.txt"))).split("\r\n");

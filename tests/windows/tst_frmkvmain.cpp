@@ -49,6 +49,11 @@ QWidget *windowOf(const QString &name)
     return f.frmKVSearchResults;
 }
 
+int flagOf(const QCheckBox *b)
+{
+    return b->isChecked() ? -1 : 0;
+}
+
 void enterLevel0Mode(FrmKVMain *m)
 {
     // A level-0 load enables the box.
@@ -63,6 +68,9 @@ class TstFrmKVMain : public QObject {
 private slots:
     void loadsWithItsControlsInTheirFirstState();
     void switchesRestoredByTheLoadDoNotRedrawAndTheTitlesStayUnmarked();
+    void afterTheLoadEachControlShowsTheValueInForce_data();
+    void afterTheLoadEachControlShowsTheValueInForce();
+    void applyMapColorTintsTheMapAtTheTransparencyTheSliderShows();
     void overlaySwitchesSetTheirSettingAndRedrawUnlessStartingUp_data();
     void overlaySwitchesSetTheirSettingAndRedrawUnlessStartingUp();
     void nightAndPaletteSwitchesRedrawEvenWhileStartingUp_data();
@@ -142,6 +150,80 @@ void TstFrmKVMain::switchesRestoredByTheLoadDoNotRedrawAndTheTitlesStayUnmarked(
     // The start-up ticks switches from the settings without a redraw each;
     // it draws the map once itself at its end.
     QCOMPARE(e.redrawsDuringTheLoad, 0);
+}
+
+void TstFrmKVMain::afterTheLoadEachControlShowsTheValueInForce_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const char *name : {"sldrTrans", "sldrBrightness", "ZoomScroll", "ComTileWidth", "Label2", "chkShowGrid",
+                             "chkShowExport", "chkShowHeights", "chkShowSegments", "chkShowAreas", "chkApplyNight",
+                             "chkApplyMAP", "chkShowMain", "chkShowFeatures", "chkShowTile", "chkShowTheater",
+                             "chkShowResults"})
+        QTest::addRow("%s", name) << QString::fromLatin1(name);
+}
+
+void TstFrmKVMain::afterTheLoadEachControlShowsTheValueInForce()
+{
+    QFETCH(QString, control);
+    LoadedEditor e(64, [] {
+        kv::SettingsRecord &set = kv::state().Settings;
+        set.Option_Show_Heights = -1;
+        set.Feat_Win_Vis = -1;
+        set.Option_Brightness = -30;
+        set.Zoom = 2;
+        set.Tile_Size = 2;
+        set.Grid_Size = 6;
+    });
+    QVERIFY(e.loaded());
+    const kv::SettingsRecord &set = kv::state().Settings;
+    FrmKVMain *m = e.main;
+    const std::map<QString, std::pair<int, int>> shownAndInForce = {
+        {"sldrTrans", {m->sldrTrans->value(), set.MapTransparency}},
+        {"sldrBrightness", {m->sldrBrightness->value(), set.Option_Brightness}},
+        {"ZoomScroll", {m->ZoomScroll->value(), e.map->Zoom}},
+        {"ComTileWidth", {m->ComTileWidth->currentText().toInt(), e.map->TileWidth}},
+        {"Label2", {m->Label2->text().section(' ', 0, 0).toInt(), e.map->TilesPerSide}},
+        {"chkShowGrid", {flagOf(m->chkShowGrid), set.Option_Show_Grid}},
+        {"chkShowExport", {flagOf(m->chkShowExport), set.Option_Show_ExpArea}},
+        {"chkShowHeights", {flagOf(m->chkShowHeights), set.Option_Show_Heights}},
+        {"chkShowSegments", {flagOf(m->chkShowSegments), set.Option_Show_Segments}},
+        {"chkShowAreas", {flagOf(m->chkShowAreas), set.KV_Master_Paths_Areas}},
+        {"chkApplyNight", {flagOf(m->chkApplyNight), set.ApplyNight}},
+        {"chkApplyMAP", {flagOf(m->chkApplyMAP), set.ApplyMAP}},
+        {"chkShowMain", {flagOf(m->chkShowMain), set.Main_Win_Vis}},
+        {"chkShowFeatures", {flagOf(m->chkShowFeatures), set.Feat_Win_Vis}},
+        {"chkShowTile", {flagOf(m->chkShowTile), set.Pal_Win_Vis}},
+        {"chkShowTheater", {flagOf(m->chkShowTheater), set.ThPrev_Win_Vis}},
+        {"chkShowResults", {flagOf(m->chkShowResults), set.SearchRes_Win_Vis}},
+    };
+    const auto [shown, inForce] = shownAndInForce.at(control);
+    QCOMPARE(shown, inForce);
+}
+
+void TstFrmKVMain::applyMapColorTintsTheMapAtTheTransparencyTheSliderShows()
+{
+    LoadedEditor e;
+    QVERIFY(e.loaded());
+    QCOMPARE(e.main->sldrTrans->value(), 127);
+    QCOMPARE(kv::state().Settings.MapTransparency, uint8_t(127));
+    const QImage plain = e.map->PicShowImage().convertToFormat(QImage::Format_RGB32);
+
+    click(e.main->chkApplyMAP);
+    const QImage tinted = e.map->PicShowImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(tinted.size(), plain.size());
+
+    // The first post's cell, in the picture's lower-left corner: its texture
+    // half covered by its palette colour.
+    const kv::PaletteEntry tint = kv::state().ColorMap.Palette.at(kv::state().LxArr.at(0).Palette);
+    const int cell = plain.width() / e.map->TilesPerSide;
+    const QPoint p(cell / 4, plain.height() - cell / 4);
+    const QColor before = plain.pixelColor(p);
+    const QColor after = tinted.pixelColor(p);
+    auto blend = [](int under, int over) { return (under * (255 - 127) + over * 127) / 255; };
+    QVERIFY2(qAbs(after.red() - blend(before.red(), tint.R)) <= 2, qPrintable(after.name() + " " + before.name()));
+    QVERIFY2(qAbs(after.green() - blend(before.green(), tint.G)) <= 2, qPrintable(after.name()));
+    QVERIFY2(qAbs(after.blue() - blend(before.blue(), tint.B)) <= 2, qPrintable(after.name()));
+    QVERIFY(after != before);
 }
 
 void TstFrmKVMain::overlaySwitchesSetTheirSettingAndRedrawUnlessStartingUp_data()

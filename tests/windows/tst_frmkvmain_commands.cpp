@@ -24,6 +24,8 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <algorithm>
+
 using kv::test::click;
 using kv::test::LoadedEditor;
 using kv::test::readAll;
@@ -85,6 +87,8 @@ private slots:
     void goToMovesTheViewWithinTheMapAndRedrawsOnce();
     void openingTheTileSetEditorHidesTheMapEditorButTheSearchResults();
     void openingTheColourMapEditorHidesTheMapEditor();
+    void eachEditorLeadsBackToTheMapEditor_data();
+    void eachEditorLeadsBackToTheMapEditor();
     void theRebuildToolHandsBackToTheMapEditorWhenClosed();
     void screenshotFollowsTheChosenFilterWhateverTheName_data();
     void screenshotFollowsTheChosenFilterWhateverTheName();
@@ -501,6 +505,63 @@ void TstFrmKVMainCommands::openingTheColourMapEditorHidesTheMapEditor()
     QVERIFY(e.main->isHidden());
     QVERIFY(e.map->isHidden());
     QVERIFY(kv::forms().frmMAPMain->isVisible());
+}
+
+void TstFrmKVMainCommands::eachEditorLeadsBackToTheMapEditor_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Open BIN Editor") << "cmdOpenBIN";
+    QTest::newRow("Locate Tile in BIN Editor") << "mnuLocInBIN";
+    QTest::newRow("Open MAP Editor") << "cmdOpenMap";
+    QTest::newRow("Locate Color in MAP Editor") << "mnuLocColMAP";
+}
+
+void TstFrmKVMainCommands::eachEditorLeadsBackToTheMapEditor()
+{
+    QFETCH(QString, way);
+    LoadedEditor e;
+    QVERIFY(e.loaded());
+    kv::test::DialogScript script;
+    const kv::Forms &f = kv::forms();
+    for (QCheckBox *b : {e.main->chkShowMain, e.main->chkShowTile})
+        if (!b->isChecked())
+            click(b);
+    QVERIFY(e.map->isVisible() && f.FrmKVTilePal->isVisible());
+
+    const bool tileSet = way.contains("BIN");
+    if (way.startsWith("cmd")) {
+        click(e.main->findChild<QPushButton *>(way));
+    } else {
+        e.map->MenuSerial = 1;
+        e.map->findChild<QAction *>(way)->trigger();
+    }
+    QWidget *editor = tileSet ? static_cast<QWidget *>(f.FrmBINTileEdit) : static_cast<QWidget *>(f.frmMAPMain);
+    QVERIFY(editor->isVisible());
+    QVERIFY(e.main->isHidden() && e.map->isHidden() && f.FrmKVTilePal->isHidden());
+
+    // Closing it asks the exit question; No keeps it, and the way back is there.
+    e.main->L2NeedSave();
+    script.answerMessage(kv::MsgAnswer::No);
+    QVERIFY(!editor->close());
+    QVERIFY(editor->isVisible());
+    QVERIFY(e.run.exits.isEmpty());
+
+    // A tile renamed away in the tile-set editor leaves the palette.
+    const int32_t gone = f.FrmKVTilePal->shownTiles().at(0);
+    kv::state().TileIndex.at(std::size_t(gone)).Name.clear();
+    e.redraws->clear();
+    auto *back = editor->findChild<QPushButton *>(tileSet ? "cmdOpenTerrain" : "cmdKelvane");
+    QVERIFY(back);
+    QCOMPARE(back->text(), QStringLiteral("Open Kelvane"));
+    QCOMPARE(kv::backColor(back), 0xC0E0FF);
+    click(back);
+    QVERIFY(script.verify());
+
+    QVERIFY(editor->isHidden());
+    QVERIFY(e.main->isVisible() && e.map->isVisible() && f.FrmKVTilePal->isVisible());
+    QCOMPARE(e.redraws->count(), 1);
+    const std::vector<int32_t> &shown = f.FrmKVTilePal->shownTiles();
+    QCOMPARE(std::find(shown.begin(), shown.end(), gone) != shown.end(), !tileSet);
 }
 
 void TstFrmKVMainCommands::theRebuildToolHandsBackToTheMapEditorWhenClosed()

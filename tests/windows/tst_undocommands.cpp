@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 using kv::LxPost;
 using kv::test::click;
@@ -62,9 +65,21 @@ bool redoEnabled(FrmKVMain *m)
     return m->cmdRedo->isEnabled();
 }
 
+// This run's restore point.
 QString restorePoint()
 {
+    return kv::restorePointPath();
+}
+
+// Where every run kept it once: the shared temporary folder itself.
+QString sharedPlace()
+{
     return QDir(kv::state().TempPath).filePath("KVUndo.tmp");
+}
+
+QString title(QWidget *w)
+{
+    return w->windowTitle();
 }
 
 } // namespace
@@ -76,11 +91,15 @@ private slots:
     void undoAndRedoRestoreTheWholePost();
     void aHundredStepsAreKept();
     void aNewStepCutsOffWhatCouldHaveBeenRedone();
-    void undoAndRedoSetNoChangedFlag();
+    void everyCommandThatChangesTheMapMarksItChanged_data();
+    void everyCommandThatChangesTheMapMarksItChanged();
     void theLevel0HistoryIsKeptApartFromTheL2History();
     void theRestorePointBringsTheMapBack();
     void creatingTheRestorePointTwiceKeepsTheSecond();
-    void restoringWithoutARestorePointAsksToCreateOne();
+    void restoringWithoutARestorePointOfThisRunAsksToCreateOne_data();
+    void restoringWithoutARestorePointOfThisRunAsksToCreateOne();
+    void aLinkPlantedInTheSharedFolderIsNotFollowed();
+    void theRestorePointLivesInAFolderOfThisRunAlone();
     void aRestorePointOfAnotherSizeIsRefusedAndTheMapStays();
 };
 
@@ -154,16 +173,58 @@ void TstUndoCommands::aNewStepCutsOffWhatCouldHaveBeenRedone()
     QVERIFY(!redoEnabled(e.main));
 }
 
-void TstUndoCommands::undoAndRedoSetNoChangedFlag()
+void TstUndoCommands::everyCommandThatChangesTheMapMarksItChanged_data()
 {
+    QTest::addColumn<bool>("level0");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("undo after a save") << false << "cmdUndo";
+    QTest::newRow("redo after a save") << false << "cmdRedo";
+    QTest::newRow("RESTORE after a save") << false << "Command4";
+    QTest::newRow("level-0 undo") << true << "cmdUndo";
+    QTest::newRow("level-0 redo") << true << "cmdRedo";
+}
+
+void TstUndoCommands::everyCommandThatChangesTheMapMarksItChanged()
+{
+    QFETCH(bool, level0);
+    QFETCH(QString, command);
     LoadedEditor e;
     QVERIFY(e.loaded());
-    paint(10, 1);
-    click(e.main->cmdUndo);
-    click(e.main->cmdRedo);
-    QCOMPARE(e.main->L2Changed, int16_t(0));
-    QVERIFY(!e.main->windowTitle().startsWith('*'));
-    QVERIFY(!e.main->CmdSaveTheater->isEnabled());
+    kv::test::DialogScript script;
+    FrmKVMain *m = e.main;
+    if (level0) {
+        enterLevel0Mode(m);
+        editHeight(5, 6, 250);
+        if (command == "cmdRedo") {
+            // Undone without the button, so nothing is marked yet.
+            EditHistoryOfMapEditor().L0UndoList.undo({kv::state().L0ElvArr, 4 * kv::state().MapWidth});
+            GoToL0UndoStep(1, true);
+        }
+    } else {
+        click(m->Command3);
+        paint(10, 1);
+        if (command == "cmdRedo")
+            click(m->cmdUndo);
+        // The user saves what the screen shows.
+        m->L2NeedSave();
+        click(m->CmdSaveTheater);
+    }
+    QCOMPARE(m->L2Changed + m->L0Changed, 0);
+    QVERIFY(!m->CmdSaveTheater->isEnabled());
+    const kv::LxArray l2 = kv::state().LxArr;
+    const std::vector<int16_t> grid = kv::state().L0ElvArr;
+
+    click(m->findChild<QPushButton *>(command));
+    QVERIFY(script.verify());
+    QVERIFY(level0 ? kv::state().L0ElvArr != grid : kv::state().LxArr != l2);
+    QCOMPARE(level0 ? m->L0Changed : m->L2Changed, int16_t(-1));
+    QVERIFY2(title(m).startsWith('*'), qPrintable(title(m)));
+    QVERIFY2(title(e.map).startsWith('*'), qPrintable(title(e.map)));
+    QVERIFY(m->CmdSaveTheater->isEnabled());
+    // The exit asks before the change is lost.
+    script.answerMessage(kv::MsgAnswer::No);
+    QVERIFY(!Module1::ConfirmExitWithoutSaving());
+    QVERIFY(script.verify());
 }
 
 void TstUndoCommands::theLevel0HistoryIsKeptApartFromTheL2History()
@@ -219,10 +280,9 @@ void TstUndoCommands::theRestorePointBringsTheMapBack()
     QVERIFY(script.verify());
     QVERIFY(kv::state().LxArr == saved);
     QCOMPARE(e.redraws->count(), 3);
-    // Restoring keeps the restore point, the history and the changed flag.
+    // Restoring keeps the restore point and the history.
     QVERIFY(QFile::exists(restorePoint()));
     QCOMPARE(EditHistoryOfMapEditor().L2UndoList.count(), 2);
-    QCOMPARE(e.main->L2Changed, int16_t(0));
 }
 
 void TstUndoCommands::creatingTheRestorePointTwiceKeepsTheSecond()
@@ -240,11 +300,21 @@ void TstUndoCommands::creatingTheRestorePointTwiceKeepsTheSecond()
     QVERIFY(kv::state().LxArr == second);
 }
 
-void TstUndoCommands::restoringWithoutARestorePointAsksToCreateOne()
+void TstUndoCommands::restoringWithoutARestorePointOfThisRunAsksToCreateOne_data()
 {
+    QTest::addColumn<bool>("leftInTheSharedFolder");
+    QTest::newRow("none anywhere") << false;
+    // Another user's, another instance's or a crashed run's, of this map's size.
+    QTest::newRow("one left in the shared folder") << true;
+}
+
+void TstUndoCommands::restoringWithoutARestorePointOfThisRunAsksToCreateOne()
+{
+    QFETCH(bool, leftInTheSharedFolder);
     LoadedEditor e;
     QVERIFY(e.loaded());
-    QVERIFY(!QFile::exists(restorePoint()));
+    if (leftInTheSharedFolder)
+        kv::test::writeFile(sharedPlace(), QByteArray(9 * 64 * 64, '\x01'));
     const kv::LxArray before = kv::state().LxArr;
     kv::test::DialogScript script;
     script.answerMessage(kv::MsgAnswer::OK);
@@ -252,18 +322,65 @@ void TstUndoCommands::restoringWithoutARestorePointAsksToCreateOne()
     QVERIFY(script.verify());
     QCOMPARE(script.calls().at(0).text, QStringLiteral("You must first create an Undo Point"));
     QCOMPARE(script.calls().at(0).buttons, kv::MsgButtons::OK);
+    QCOMPARE(script.calls().at(0).icon, kv::MsgIcon::None);
     QVERIFY(kv::state().LxArr == before);
+    QCOMPARE(e.main->L2Changed, int16_t(0));
     QCOMPARE(e.redraws->count(), 0);
+
+    // The exit leaves what is not this run's to whoever made it.
+    Module1::ExitProgram();
+    QCOMPARE(e.run.exits, QList<int>{0});
+    QCOMPARE(QFile::exists(sharedPlace()), leftInTheSharedFolder);
+}
+
+void TstUndoCommands::aLinkPlantedInTheSharedFolderIsNotFollowed()
+{
+    LoadedEditor e;
+    QVERIFY(e.loaded());
+    kv::test::DialogScript script;
+    const QString victim = e.run.scratch("other-user") + "/their-file";
+    kv::test::writeFile(victim, "theirs");
+    QVERIFY(QFile::link(victim, sharedPlace()));
+
+    click(e.main->Command3);
+    QVERIFY(script.verify());
+    QCOMPARE(kv::test::readAll(victim), QByteArray("theirs"));
+    QVERIFY(QFileInfo(sharedPlace()).isSymLink());
+    QCOMPARE(QFile(restorePoint()).size(), qint64(9) * 64 * 64);
+    QVERIFY(!QFileInfo(restorePoint()).isSymLink());
+}
+
+void TstUndoCommands::theRestorePointLivesInAFolderOfThisRunAlone()
+{
+    LoadedEditor e;
+    QVERIFY(e.loaded());
+    kv::test::DialogScript script;
+    click(e.main->Command3);
+    QVERIFY(script.verify());
+    const QFileInfo file(restorePoint());
+    QCOMPARE(file.fileName(), QStringLiteral("KVUndo.tmp"));
+    const QString folder = file.absolutePath();
+    QCOMPARE(QFileInfo(folder).absolutePath(), e.run.systemTemp());
+    QVERIFY(!QFileInfo(folder).isSymLink());
+    struct stat st{};
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(st.st_mode & 07777, mode_t(0700));
+
+    // The exit removes this run's folder.
+    Module1::ExitProgram();
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 void TstUndoCommands::aRestorePointOfAnotherSizeIsRefusedAndTheMapStays()
 {
     LoadedEditor e;
     QVERIFY(e.loaded());
-    // Left behind by a run on a smaller theater.
+    kv::test::DialogScript script;
+    click(e.main->Command3);
+    // Cut short behind the program's back.
     kv::test::writeFile(restorePoint(), QByteArray(9 * 32 * 32, '\x01'));
     const kv::LxArray before = kv::state().LxArr;
-    kv::test::DialogScript script;
     script.answerMessage(kv::MsgAnswer::OK);
     click(e.main->Command4);
     QVERIFY(script.verify());

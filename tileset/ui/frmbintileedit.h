@@ -2,6 +2,8 @@
 #include <QWidget>
 #include <cstdint>
 
+class QPushButton;
+
 // The tile-set editor.
 class FrmBINTileEdit : public QWidget {
     Q_OBJECT
@@ -17,6 +19,12 @@ public:
     // (tile -1: none).
     void RefreshTilePics(int32_t set, int16_t tile);
 
+    // "Open Kelvane": back to the map editor.
+    QPushButton *cmdOpenTerrain;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void cmdOpenTerrain_Click();
 };
