@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <type_traits>
@@ -12,7 +13,10 @@ namespace kv {
 
 // Bounds-checked little-endian reader over a file held in memory. Every
 // binary format reads through it, so a short or corrupt file becomes a
-// FileError naming the file instead of a read past the end.
+// FileError naming the file instead of a read past the end. Each format
+// tells the reader which of its records it is reading, so a file that ends
+// early says where in the user's terms: "... ends inside tile 2 of set 3:
+// 105 bytes needed, the file has 100 bytes".
 static_assert(std::endian::native == std::endian::little, "theater files are little-endian");
 
 class BinaryReader {
@@ -24,10 +28,38 @@ public:
     qint64 pos() const { return m_pos; }
     const QString &fileName() const { return m_fileName; }
 
+    // Names the record the following reads belong to, as a pattern with up to
+    // three numbers ("tile %1 of set %2"); it is formatted only when a read
+    // fails, so naming every record costs nothing on the way.
+    template <typename... Numbers> void inside(const char *record, Numbers... numbers)
+    {
+        static_assert(sizeof...(Numbers) <= 3);
+        m_record = record;
+        m_recordNumbers = {qint64(numbers)...};
+        m_recordNumberCount = int(sizeof...(Numbers));
+    }
+
+    // inside(), and the record's fixed part of bytes must follow in the file.
+    template <typename... Numbers> void enter(qint64 bytes, const char *record, Numbers... numbers)
+    {
+        inside(record, numbers...);
+        require(bytes);
+    }
+
+    // The record being read, as the user counts it; empty before the first inside().
+    QString record() const
+    {
+        QString text = QString::fromUtf8(m_record);
+        for (int i = 0; i < m_recordNumberCount; ++i)
+            text = text.arg(m_recordNumbers[std::size_t(i)]);
+        return text;
+    }
+
     void seek(qint64 pos)
     {
         if (pos < 0 || pos > size())
-            fail(QStringLiteral("position %1 out of bounds").arg(pos));
+            fail(QStringLiteral("%1 lies at byte %2, outside the file of %3 bytes")
+                     .arg(recordOrData(), QString::number(pos), QString::number(size())));
         m_pos = pos;
     }
 
@@ -36,7 +68,9 @@ public:
     void require(qint64 bytes) const
     {
         if (!canRead(bytes))
-            fail(QStringLiteral("position %1 out of bounds (file is %2 bytes)").arg(m_pos + bytes).arg(size()));
+            throw FileError(QStringLiteral("\"%1\" ends inside %2: %3 bytes needed, the file has %4 bytes")
+                                .arg(m_fileName, recordOrData(), QString::number(m_pos + bytes),
+                                     QString::number(size())));
     }
 
     template <typename T> T read()
@@ -81,9 +115,17 @@ public:
     }
 
 private:
+    QString recordOrData() const
+    {
+        return m_record ? record() : QStringLiteral("its data");
+    }
+
     const QByteArray &m_data;
     QString m_fileName;
     qint64 m_pos = 0;
+    const char *m_record = nullptr;
+    std::array<qint64, 3> m_recordNumbers{};
+    int m_recordNumberCount = 0;
 };
 
 } // namespace kv
