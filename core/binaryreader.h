@@ -55,11 +55,13 @@ public:
         return text;
     }
 
-    void seek(qint64 pos)
+    // Moves to pos, where bytes must follow within the file.
+    void seek(qint64 pos, qint64 bytes = 0)
     {
-        if (pos < 0 || pos > size())
-            fail(QStringLiteral("%1 lies at byte %2, outside the file of %3 bytes")
-                     .arg(recordOrData(), QString::number(pos), QString::number(size())));
+        if (pos < 0)
+            fail(QStringLiteral("%1 lies at byte %2, before the start of the file").arg(recordOrData()).arg(pos));
+        if (bytes < 0 || pos + bytes > size())
+            endsEarly(pos, bytes);
         m_pos = pos;
     }
 
@@ -68,9 +70,7 @@ public:
     void require(qint64 bytes) const
     {
         if (!canRead(bytes))
-            throw FileError(QStringLiteral("\"%1\" ends inside %2: %3 bytes needed, the file has %4 bytes")
-                                .arg(m_fileName, recordOrData(), QString::number(m_pos + bytes),
-                                     QString::number(size())));
+            endsEarly(m_pos, bytes);
     }
 
     template <typename T> T read()
@@ -115,6 +115,13 @@ public:
     }
 
 private:
+    [[noreturn]] void endsEarly(qint64 pos, qint64 bytes) const
+    {
+        throw FileError(QStringLiteral("\"%1\" ends %2 %3: %4 bytes needed, the file has %5 bytes")
+                            .arg(m_fileName, pos < size() ? QStringLiteral("inside") : QStringLiteral("before"),
+                                 recordOrData(), QString::number(pos + bytes), QString::number(size())));
+    }
+
     QString recordOrData() const
     {
         return m_record ? record() : QStringLiteral("its data");

@@ -213,7 +213,7 @@ private slots:
         // A file that ends early names itself and the record it ends inside.
         QTest::newRow("set cut off")
             << Bytes().i32(2).i32(1).i32(1).u8(1).plainTile("A.PCX").b
-            << "texture.bin\" ends inside set 2: 46 bytes needed, the file has 41 bytes";
+            << "texture.bin\" ends before set 2: 46 bytes needed, the file has 41 bytes";
         QTest::newRow("set header cut short")
             << Bytes().i32(2).i32(1).i32(1).u8(1).plainTile("A.PCX").i32(1).b
             << "texture.bin\" ends inside set 2: 46 bytes needed, the file has 45 bytes";
