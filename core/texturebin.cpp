@@ -209,6 +209,7 @@ OpenedBinFile OpenBinFile(const QString &binPath, const QString &ddsFolder, cons
                                     .arg(binPath).arg(t).arg(s).arg(TrimTileName(opened.Bin.set(s).tile(t).Name)));
 
     const int32_t numSets = opened.Bin.NumSets();
+    const FolderListingScope listings; // the DDS folder is listed once for all sets
     opened.Index = EmptyTileIndex(numSets);
     for (int s = 1; s <= numSets; ++s) {
         FillSetEntries(opened.Index, opened.Bin, s, ddsFolder, true);
