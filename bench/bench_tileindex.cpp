@@ -4,6 +4,7 @@
 // Windows often are. Times the silent index build and the whole texture.bin
 // load, prints the medians of several repetitions and the ratio of the
 // other-case build to the exact-case one (goal: at most 1.5).
+#include "bench/benchtiming.h"
 #include "core/texturebin.h"
 #include "core/tileindex.h"
 
@@ -18,25 +19,13 @@
 #include <vector>
 
 using namespace kv;
+using kv::bench::median;
+using kv::bench::timeMs;
 
 namespace {
 
 constexpr int kSets = 125;
 constexpr int kRepetitions = 15;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 QString tileName(int set, int tile)
 {
