@@ -2,6 +2,7 @@
 // each with moving the same bytes plainly: the load with reading both files
 // into memory, the save with writing them with one write each. Prints the
 // medians of several repetitions and the ratios (goal: at most 1.5 each).
+#include "bench/benchtiming.h"
 #include "core/postmapfile.h"
 #include "mapview/postmapwriter.h"
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 using namespace kv;
+using kv::bench::median;
+using kv::bench::timeMs;
 
 namespace {
 
@@ -37,20 +40,6 @@ LxArray makeMap()
         }
     }
     return posts;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 QByteArray readAll(const QString &path)

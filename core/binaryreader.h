@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <type_traits>
@@ -12,7 +13,10 @@ namespace kv {
 
 // Bounds-checked little-endian reader over a file held in memory. Every
 // binary format reads through it, so a short or corrupt file becomes a
-// FileError naming the file instead of a read past the end.
+// FileError naming the file instead of a read past the end. Each format
+// tells the reader which of its records it is reading, so a file that ends
+// early says where in the user's terms: "... ends inside tile 2 of set 3:
+// 105 bytes needed, the file has 100 bytes".
 static_assert(std::endian::native == std::endian::little, "theater files are little-endian");
 
 class BinaryReader {
@@ -24,10 +28,40 @@ public:
     qint64 pos() const { return m_pos; }
     const QString &fileName() const { return m_fileName; }
 
-    void seek(qint64 pos)
+    // Names the record the following reads belong to, as a pattern with up to
+    // three numbers ("tile %1 of set %2"); it is formatted only when a read
+    // fails, so naming every record costs nothing on the way.
+    template <typename... Numbers> void inside(const char *record, Numbers... numbers)
     {
-        if (pos < 0 || pos > size())
-            fail(QStringLiteral("position %1 out of bounds").arg(pos));
+        static_assert(sizeof...(Numbers) <= 3);
+        m_record = record;
+        m_recordNumbers = {qint64(numbers)...};
+        m_recordNumberCount = int(sizeof...(Numbers));
+    }
+
+    // inside(), and the record's fixed part of bytes must follow in the file.
+    template <typename... Numbers> void enter(qint64 bytes, const char *record, Numbers... numbers)
+    {
+        inside(record, numbers...);
+        require(bytes);
+    }
+
+    // The record being read, as the user counts it; empty before the first inside().
+    QString record() const
+    {
+        QString text = QString::fromUtf8(m_record);
+        for (int i = 0; i < m_recordNumberCount; ++i)
+            text = text.arg(m_recordNumbers[std::size_t(i)]);
+        return text;
+    }
+
+    // Moves to pos, where bytes must follow within the file.
+    void seek(qint64 pos, qint64 bytes = 0)
+    {
+        if (pos < 0)
+            fail(QStringLiteral("%1 lies at byte %2, before the start of the file").arg(recordOrData()).arg(pos));
+        if (bytes < 0 || pos + bytes > size())
+            endsEarly(pos, bytes);
         m_pos = pos;
     }
 
@@ -36,7 +70,7 @@ public:
     void require(qint64 bytes) const
     {
         if (!canRead(bytes))
-            fail(QStringLiteral("position %1 out of bounds (file is %2 bytes)").arg(m_pos + bytes).arg(size()));
+            endsEarly(m_pos, bytes);
     }
 
     template <typename T> T read()
@@ -81,9 +115,24 @@ public:
     }
 
 private:
+    [[noreturn]] void endsEarly(qint64 pos, qint64 bytes) const
+    {
+        throw FileError(QStringLiteral("\"%1\" ends %2 %3: %4 bytes needed, the file has %5 bytes")
+                            .arg(m_fileName, pos < size() ? QStringLiteral("inside") : QStringLiteral("before"),
+                                 recordOrData(), QString::number(pos + bytes), QString::number(size())));
+    }
+
+    QString recordOrData() const
+    {
+        return m_record ? record() : QStringLiteral("its data");
+    }
+
     const QByteArray &m_data;
     QString m_fileName;
     qint64 m_pos = 0;
+    const char *m_record = nullptr;
+    std::array<qint64, 3> m_recordNumbers{};
+    int m_recordNumberCount = 0;
 };
 
 } // namespace kv

@@ -22,13 +22,9 @@ QString shown(const QString &path)
 
 MapFileRecord decodeMapFileRecord(const QByteArray &data, const QString &fileName)
 {
-    if (data.size() < kMapFileRecordBytes)
-        throw FileError(QStringLiteral("\"%1\": the colour map is %2 bytes long, a colour map needs %3 bytes")
-                            .arg(shown(fileName))
-                            .arg(data.size())
-                            .arg(kMapFileRecordBytes));
     BinaryReader in(data, shown(fileName));
     MapFileRecord r;
+    in.enter(kMapPaletteOffset, "the scales and level counts");
     r.FeetBetweenL0Tiles = in.f32();
     r.MeaMapWidth = in.i32();
     r.MeaMapHeight = in.i32();
@@ -36,16 +32,20 @@ MapFileRecord decodeMapFileRecord(const QByteArray &data, const QString &fileNam
     r.NumberOfLods = in.i32();
     r.LastNearTiledLod = in.i32();
     r.LastFarTiledLod = in.i32();
-    for (PaletteEntry &e : r.Palette) {
+    for (std::size_t i = 0; i < r.Palette.size(); ++i) {
+        PaletteEntry &e = r.Palette[i];
+        in.enter(4, "palette entry %1", i);
         e.R = in.u8();
         e.G = in.u8();
         e.B = in.u8();
         e.A = in.u8();
     }
+    in.enter(13 * 4, "the map sizes and flags");
     for (int32_t *field : {&r.L0MapWidth, &r.L0MapHeight, &r.L1MapWidth, &r.L1MapHeight,
                            &r.L2MapWidth, &r.L2MapHeight, &r.L3MapWidth, &r.L3MapHeight,
                            &r.L4MapWidth, &r.L4MapHeight, &r.L5MapWidth, &r.L5MapHeight, &r.Flags})
         *field = in.i32();
+    in.enter(8, "the longitude and latitude");
     r.Longitude = in.f32();
     r.Latitude = in.f32();
     return r;

@@ -65,30 +65,27 @@ double strictNumber(const QString &part)
     return v + 0.0; // no negative zero
 }
 
-// Parses the tokens after the keyword into a complete feature; throws on the
-// first thing that cannot be read.
-Feature parseFeature(const QStringList &tokens, int kind)
+// Fills a feature that is already in its layer from the tokens after the
+// count; throws on the first thing that cannot be read, leaving what was
+// read so far (unread points 0,0, an unread value 0).
+void readFeature(Feature &feature, const QStringList &tokens, int16_t count, int kind)
 {
-    const std::optional<int16_t> count = toInt16(leadingNumber(token(tokens, 1)));
-    if (!count)
-        throw overflow();
-    if (*count < 0)
+    feature.PointCount = count;
+    if (count < 0) {
+        feature.Points.clear(); // a negative count sizes no point list
         throw missing();
-
-    Feature feature;
-    feature.PointCount = *count;
-    feature.Points.resize(size_t(*count) + 1);
-    for (int j = 1; j <= *count; ++j)
+    }
+    feature.Points.resize(size_t(count) + 1);
+    for (int j = 1; j <= count; ++j)
         feature.Points[size_t(j)] = ParseXYPair(token(tokens, j + 1));
 
-    const std::optional<int32_t> value = toInt32(leadingNumber(token(tokens, *count + 2)));
+    const std::optional<int32_t> value = toInt32(leadingDecimal(token(tokens, count + 2)));
     if (!value)
         throw overflow();
     feature.Value = *value;
 
     if (carriesText(kind))
-        feature.Text = tokens.mid(*count + 3).join(u' ');
-    return feature;
+        feature.Text = tokens.mid(count + 3).join(u' ');
 }
 
 QString coordinateText(double v)
@@ -142,8 +139,6 @@ FeaturePoint ParseXYPair(const QString &token)
     return {strictNumber(parts[0]), strictNumber(parts[1])};
 }
 
-// A bad line adds nothing: a half-read feature would carry invented 0,0
-// points into the drawing and into every export.
 bool ParseTDFLine(const QString &line, const FeatureLayerOf &layerOf, const TDFLineErrorHandler &onError)
 {
     if (isBlankLine(line))
@@ -155,21 +150,26 @@ bool ParseTDFLine(const QString &line, const FeatureLayerOf &layerOf, const TDFL
     if (kind == 0)
         return false;
 
+    bool added = false;
     try {
-        Feature feature = parseFeature(tokens, kind);
+        const std::optional<int16_t> count = toInt16(leadingDecimal(token(tokens, 1)));
+        if (!count)
+            throw overflow();
         FeatureLayer &layer = layerOf(FeatureKind(kind));
         if (layer.empty())
             layer.emplace_back(); // the placeholder
         if (layer.size() - 1 >= size_t(MaxFeaturesPerLayer))
             throw overflow();
-        layer.push_back(std::move(feature));
-        return true;
+        // Once begun, the feature stays with whatever the rest of the line gave.
+        layer.emplace_back();
+        added = true;
+        readFeature(layer.back(), tokens, *count, kind);
     } catch (TDFLineError &error) {
         error.line = line;
         if (onError)
             onError(error);
-        return false;
     }
+    return added;
 }
 
 bool ParseTDFLine(const QString &line, FeatureLayers &layers, const TDFLineErrorHandler &onError)

@@ -16,7 +16,8 @@ namespace kv {
 
 struct Feature {
     int32_t PointCount = 0;
-    std::vector<FeaturePoint> Points = std::vector<FeaturePoint>(1); // [0] placeholder
+    // [0] placeholder; empty for a feature whose line gave a negative count
+    std::vector<FeaturePoint> Points = std::vector<FeaturePoint>(1);
     int32_t Value = 0;
     QString Text;
 };
@@ -75,16 +76,20 @@ using TDFLineErrorHandler = std::function<void(const TDFLineError &)>;
 FeaturePoint ParseXYPair(const QString &token);
 
 // Parses one line and appends its feature to the layer of its keyword. A
-// blank line or one whose first word is no keyword is skipped. A line that
-// cannot be read adds nothing and is reported to onError (when given); the
-// function itself always returns normally. True when a feature was added.
+// blank line or one whose first word is no keyword is skipped. The count and
+// the value are read as sign, digits and fraction ("2e1" is 2, "&H10" is 0).
+// A line that cannot be read is reported to onError (when given); a feature
+// begun before the error stays, with the points and value read so far
+// (unread points 0,0, an unread value 0; a negative count leaves no point
+// list). The function itself always returns normally. True when a feature
+// was added.
 bool ParseTDFLine(const QString &line, const FeatureLayerOf &layerOf,
                   const TDFLineErrorHandler &onError = {});
 bool ParseTDFLine(const QString &line, FeatureLayers &layers,
                   const TDFLineErrorHandler &onError = {});
 
 // Reads a whole feature file (Latin-1) and appends its features. Lines end in
-// CR LF, CR or LF. Bad lines are reported one by one and skipped; a file that
+// CR LF, CR or LF. Bad lines are reported one by one as ParseTDFLine says; a file that
 // cannot be opened or read throws kv::FileError naming it. Returns the number
 // of features added.
 int LoadTDFFile(const QString &path, const FeatureLayerOf &layerOf,

@@ -27,7 +27,37 @@ double parseRadix(const QString &digits, int radix)
     return double(value);
 }
 
+// Length of the sign, digits and fraction at the start of s; 0 when they
+// hold no digit.
+qsizetype decimalPrefix(const QString &s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    bool digits = false;
+    while (i < n && s[i].isDigit()) { ++i; digits = true; }
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && s[i].isDigit()) { ++i; digits = true; }
+    }
+    return digits ? i : 0;
+}
+
+double toFiniteDouble(const QString &number)
+{
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
 } // namespace
+
+double leadingDecimal(const QString &text)
+{
+    const qsizetype n = decimalPrefix(text);
+    return n == 0 ? 0.0 : toFiniteDouble(text.left(n));
+}
 
 double leadingNumber(const QString &text)
 {
@@ -42,22 +72,14 @@ double leadingNumber(const QString &text)
     if (s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive))
         return parseRadix(s.mid(2), 8);
 
-    int i = 0;
-    const int n = s.size();
-    QString number;
-    if (i < n && (s[i] == '+' || s[i] == '-'))
-        number.append(s[i++]);
-    bool digits = false;
-    while (i < n && s[i].isDigit()) { number.append(s[i++]); digits = true; }
-    if (i < n && s[i] == '.') {
-        number.append(s[i++]);
-        while (i < n && s[i].isDigit()) { number.append(s[i++]); digits = true; }
-    }
-    if (!digits)
+    const qsizetype i = decimalPrefix(s);
+    const qsizetype n = s.size();
+    if (i == 0)
         return 0.0;
+    QString number = s.left(i);
     if (i < n && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
         QString exp = QStringLiteral("e");
-        int j = i + 1;
+        qsizetype j = i + 1;
         if (j < n && (s[j] == '+' || s[j] == '-'))
             exp.append(s[j++]);
         bool expDigits = false;
@@ -65,9 +87,7 @@ double leadingNumber(const QString &text)
         if (expDigits)
             number.append(exp);
     }
-    bool ok = false;
-    const double v = number.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    return toFiniteDouble(number);
 }
 
 double roundHalfEven(double v)

@@ -11,6 +11,11 @@ namespace kv {
 // whole number with halves to the even neighbour.
 double leadingNumber(const QString &text);
 
+// The plain decimal number at the start of text: an optional sign, digits
+// and an optional fraction, nothing more ("2e1" -> 2, "&H10" -> 0, "" -> 0).
+// Not rounded.
+double leadingDecimal(const QString &text);
+
 // Halves to even, as everywhere in the program (never qRound).
 double roundHalfEven(double v);
 

@@ -46,22 +46,26 @@ int32_t segmentsPerSide(const QByteArray &o, const QString &oFile)
     return int32_t(s);
 }
 
+// Moves l to the segment the next O entry points at, which must lie whole
+// inside the L file.
+void seekSegment(BinaryReader &entries, BinaryReader &l, int32_t segX, int32_t segY, const QString &oFile)
+{
+    const qint32 offset = entries.i32();
+    if (offset < 0)
+        throw FileError(QStringLiteral("\"%1\": segment (%2, %3) has the negative offset %4 in \"%5\"")
+                            .arg(l.fileName(), QString::number(segX), QString::number(segY), QString::number(offset), shown(oFile)));
+    l.inside("segment (%1, %2) at offset %3", segX, segY, offset);
+    l.seek(offset, kSegmentBytes);
+}
+
 // Every entry must point at a whole segment inside the L file.
-void checkOffsets(const QByteArray &o, int32_t s, qint64 lSize, const QString &lFile, const QString &oFile)
+void checkOffsets(const QByteArray &o, int32_t s, const QByteArray &lData, const QString &lFile, const QString &oFile)
 {
     BinaryReader entries(o, shown(oFile));
-    for (int32_t segY = 1; segY <= s; ++segY) {
-        for (int32_t segX = 1; segX <= s; ++segX) {
-            const qint32 offset = entries.i32();
-            if (offset < 0)
-                throw FileError(QStringLiteral("\"%1\": segment (%2, %3) has the negative offset %4 in \"%5\"")
-                                    .arg(shown(lFile), QString::number(segX), QString::number(segY), QString::number(offset), shown(oFile)));
-            if (qint64(offset) + kSegmentBytes > lSize)
-                throw FileError(QStringLiteral("\"%1\": segment (%2, %3) at offset %4 runs past the end of the file "
-                                               "(a segment is %5 bytes, the file is %6 bytes long)")
-                                    .arg(shown(lFile), QString::number(segX), QString::number(segY), QString::number(offset), QString::number(kSegmentBytes), QString::number(lSize)));
-        }
-    }
+    BinaryReader l(lData, shown(lFile));
+    for (int32_t segY = 1; segY <= s; ++segY)
+        for (int32_t segX = 1; segX <= s; ++segX)
+            seekSegment(entries, l, segX, segY, oFile);
 }
 
 LxArray allocatePosts(int32_t side, const QString &oFile)
@@ -101,8 +105,7 @@ void fillPosts(PostMap &map, const QByteArray &lData, const QByteArray &oData, i
     const qint64 total = qint64(map.LxArr.size());
     for (int32_t segY = 1; segY <= s; ++segY) {
         for (int32_t segX = 1; segX <= s; ++segX) {
-            l.seek(entries.i32());
-            l.require(kSegmentBytes);
+            seekSegment(entries, l, segX, segY, oFile);
             const char *src = lData.constData() + l.pos();
             // A stored segment is contiguous, bottom row first, each row left to right;
             // in the map its rows lie MapWidth posts apart.
@@ -136,7 +139,7 @@ PostMap readPair(const QString &lFile, const QString &oFile, const Progress &pro
     map.MapWidth = s * kSegmentSide;
     logLine(QStringLiteral("MapWidth is %1").arg(map.MapWidth));
 
-    checkOffsets(oData, s, lData.size(), lFile, oFile);
+    checkOffsets(oData, s, lData, lFile, oFile);
     map.LxArr = allocatePosts(map.MapWidth, oFile);
     logLine(QStringLiteral("Redimed LxArr, 1 to %1").arg(qint64(map.MapWidth) * map.MapWidth));
 

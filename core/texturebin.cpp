@@ -16,6 +16,7 @@ namespace {
 
 TileRecord readTile(BinaryReader &r, int set, int tile)
 {
+    r.enter(kTileHeaderBytes, "tile %1 of set %2", tile, set);
     TileRecord rec;
     QByteArray name = r.bytes(kTileNameBytes);
     // The file stores blanks as NUL bytes.
@@ -55,13 +56,16 @@ TileRecord readTile(BinaryReader &r, int set, int tile)
 
 TileSet readSet(BinaryReader &r, int set)
 {
-    if (!r.canRead(kSetHeaderBytes))
-        r.fail(QStringLiteral("set %1 is cut off: the file ends at byte %2").arg(set).arg(r.size()));
+    r.enter(kSetHeaderBytes, "set %1", set);
     const int32_t tileCount = r.i32();
     TileSet ts;
     ts.SetType = r.u8();
     if (tileCount < 0)
         r.fail(QStringLiteral("set %1 has a negative number of tiles (%2)").arg(set).arg(tileCount));
+    // Five bytes of an empty set would each claim 16 tile numbers: a small
+    // file of them would build an index of many millions of entries.
+    if (tileCount == 0)
+        r.fail(QStringLiteral("set %1 has no tiles; a set holds 1 to %2").arg(set).arg(kTilesPerSet));
     if (tileCount > kTilesPerSet)
         r.fail(QStringLiteral("set %1 has %2 tiles; a set holds at most %3").arg(set).arg(tileCount).arg(kTilesPerSet));
     const qint64 need = qint64(tileCount) * kTileHeaderBytes;
@@ -145,8 +149,8 @@ QByteArray EncodeBinFile(const BinData &bin, const QString &fileName)
     if (bin.NumSets() < 1)
         throw FileError(QStringLiteral("\"%1\": cannot write a tile set without sets").arg(fileName));
     for (int s = 1; s <= bin.NumSets(); ++s)
-        if (bin.set(s).TileCount() > kTilesPerSet)
-            throw FileError(QStringLiteral("\"%1\": cannot write set %2 with %3 tiles; a set holds at most %4")
+        if (bin.set(s).TileCount() < 1 || bin.set(s).TileCount() > kTilesPerSet)
+            throw FileError(QStringLiteral("\"%1\": cannot write set %2 with %3 tiles; a set holds 1 to %4")
                                 .arg(fileName).arg(s).arg(bin.set(s).TileCount()).arg(kTilesPerSet));
 
     BinaryWriter w(encodedSize(bin));
@@ -205,6 +209,7 @@ OpenedBinFile OpenBinFile(const QString &binPath, const QString &ddsFolder, cons
                                     .arg(binPath).arg(t).arg(s).arg(TrimTileName(opened.Bin.set(s).tile(t).Name)));
 
     const int32_t numSets = opened.Bin.NumSets();
+    const FolderListingScope listings; // the DDS folder is listed once for all sets
     opened.Index = EmptyTileIndex(numSets);
     for (int s = 1; s <= numSets; ++s) {
         FillSetEntries(opened.Index, opened.Bin, s, ddsFolder, true);

@@ -108,8 +108,8 @@ QString FixedTileName(const QString &name);
 BinData ParseBinFile(const QByteArray &bytes, const QString &fileName);
 
 // The file's bytes for a tile set. Throws FileError (naming fileName) for a
-// tile set that could not be read back: no sets, or a set of more than 16
-// tiles.
+// tile set that could not be read back: no sets, or a set of no tiles or of
+// more than 16.
 QByteArray EncodeBinFile(const BinData &bin, const QString &fileName);
 
 // What the theater load gets from texture.bin: the tile set and the tile

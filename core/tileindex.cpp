@@ -86,6 +86,7 @@ TileIndex EmptyTileIndex(int32_t numSets)
 void FillSetEntries(TileIndex &index, const BinData &bin, int set, const QString &ddsFolder,
                     bool askMissing)
 {
+    const FolderListingScope listings; // the DDS folder is listed once, not per tile
     const TileSet &tileSet = bin.set(set);
     // A set has numbers for 16 tiles only; more would land in the next set's block.
     const int count = std::min(tileSet.TileCount(), kTilesPerSet);
@@ -100,6 +101,7 @@ void FillSetEntries(TileIndex &index, const BinData &bin, int set, const QString
 
 TileIndex BuildTileIndex(const BinData &bin, const QString &ddsFolder)
 {
+    const FolderListingScope listings;
     TileIndex index = EmptyTileIndex(bin.NumSets());
     for (int s = 1; s <= bin.NumSets(); ++s)
         FillSetEntries(index, bin, s, ddsFolder, false);

@@ -34,6 +34,26 @@ QString joinPath(const QString &a, const QString &b);
 // relative (to the current folder). Letter case is never changed otherwise.
 QString resolvePath(const QString &path);
 
+// While a scope is open on a thread, resolvePath on that thread lists each
+// folder it has to search at most once and keeps the listing, so an
+// operation that resolves many names in one folder (a tile index over
+// thousands of textures) does not list and search the folder per name.
+// Results are the same as without a scope, except that an entry made in a
+// listed folder by another program during the scope is not seen. Scopes
+// nest; the listings are dropped when the outermost one closes.
+class FolderListingScope {
+public:
+    FolderListingScope();
+    ~FolderListingScope();
+    FolderListingScope(const FolderListingScope &) = delete;
+    FolderListingScope &operator=(const FolderListingScope &) = delete;
+};
+
+// The program is changing the entries of the folder that holds path (a file
+// written, replaced or renamed there): listings of that folder kept by open
+// scopes, on any thread, are dropped.
+void forgetFolderListing(const QString &path);
+
 // True when a file (not a folder) exists at the case-insensitively resolved path.
 bool theaterFileExists(const QString &path);
 

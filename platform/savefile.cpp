@@ -1,5 +1,6 @@
 #include "platform/savefile.h"
 #include "platform/fileerror.h"
+#include "platform/paths.h"
 
 #include <QSaveFile>
 #include <cerrno>
@@ -39,6 +40,7 @@ void commit(QSaveFile &file)
 {
     if (!file.commit())
         throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(file.fileName(), file.errorString()));
+    forgetFolderListing(file.fileName());
 }
 
 } // namespace

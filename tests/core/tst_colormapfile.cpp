@@ -156,13 +156,17 @@ private slots:
     void refusesAFileShorterThanARecord_data()
     {
         QTest::addColumn<int>("size");
-        QTest::newRow("empty") << 0;
-        QTest::newRow("one byte short") << 1111;
+        QTest::addColumn<QString>("says");
+        QTest::newRow("empty") << 0 << "ends before the scales and level counts: 28 bytes needed";
+        QTest::newRow("in the palette") << 602 << "ends inside palette entry 143: 604 bytes needed";
+        QTest::newRow("in the map sizes") << 1060 << "ends inside the map sizes and flags: 1104 bytes needed";
+        QTest::newRow("one byte short") << 1111 << "ends inside the longitude and latitude: 1112 bytes needed";
     }
 
     void refusesAFileShorterThanARecord()
     {
         QFETCH(int, size);
+        QFETCH(QString, says);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("theater.map"));
         writeFile(path, QByteArray(size, '\0'));
@@ -173,6 +177,7 @@ private slots:
         } catch (const FileError &e) {
             QVERIFY2(e.message().contains(QStringLiteral("theater.map")), qPrintable(e.message()));
             QVERIFY2(e.message().contains(QStringLiteral("%1 bytes").arg(size)), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("theater.map\" ") + says), qPrintable(e.message()));
         }
     }
 

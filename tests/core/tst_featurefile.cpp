@@ -79,6 +79,13 @@ private slots:
         QTest::newRow("point parts after the second are ignored") << "CITY 1 1,2,3 4" << 2 << Points{{1, 2}} << 4 << "";
         QTest::newRow("exponents and a bare fraction") << "CITY 1 1e2,.25 4" << 2 << Points{{100, 0.25}} << 4 << "";
         QTest::newRow("keyword followed by tab") << "COAST\t1\t7,8\t9" << 3 << Points{{7, 8}} << 9 << "";
+        // Count and value are sign, digits and fraction: nothing more.
+        QTest::newRow("count with a plus sign") << "CITY +1 1,2 3" << 2 << Points{{1, 2}} << 3 << "";
+        QTest::newRow("count stops before an exponent") << "CITY 1e1 1,2 3" << 2 << Points{{1, 2}} << 3 << "";
+        QTest::newRow("value stops before an exponent") << "CITY 0 2e1" << 2 << Points{} << 2 << "";
+        QTest::newRow("value with a fraction and an exponent") << "CITY 0 3.5E2" << 2 << Points{} << 4 << "";
+        QTest::newRow("hexadecimal value is no number") << "CITY 0 &H10" << 2 << Points{} << 0 << "";
+        QTest::newRow("hexadecimal count is no number") << "CITY &H1 7" << 2 << Points{} << 7 << "";
     }
     void readsALineIntoTheLayerOfItsKeyword()
     {
@@ -122,41 +129,68 @@ private slots:
         QCOMPARE(featureCount(layers), 0);
     }
 
-    void reportsABadLineAndAddsNothing_data()
+    // A bad line keeps the feature it had begun, with what was read before
+    // the error: unread points are 0,0, an unread value is 0, and a negative
+    // count leaves no point list. An error before the feature began adds nothing.
+    void reportsABadLineAndKeepsWhatWasReadBeforeIt_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<Points>("points");
+        QTest::addColumn<int>("value");
         const QString missing = QStringLiteral("Subscript out of range");
         const QString overflow = QStringLiteral("Overflow");
         const QString mismatch = QStringLiteral("Type mismatch");
-        QTest::newRow("point without a comma, after a good point") << "CITY 2 1,2 10;20 5" << 9 << missing;
-        QTest::newRow("point count above 32767") << "CITY 32768 1,2 5" << 6 << overflow;
-        QTest::newRow("negative point count") << "CITY -1 5" << 9 << missing;
-        QTest::newRow("no count") << "CITY" << 9 << missing;
-        QTest::newRow("fewer points than counted") << "ROAD 2 1,2" << 9 << missing;
-        QTest::newRow("no value") << "ROAD 1 1,2" << 9 << missing;
-        QTest::newRow("point part is no number") << "RIVER 1 1,x 5" << 13 << mismatch;
-        QTest::newRow("point part with trailing letters") << "RIVER 1 1,2m 5" << 13 << mismatch;
-        QTest::newRow("empty point part") << "RIVER 1 1, 5" << 13 << mismatch;
-        QTest::newRow("infinite coordinate") << "RIVER 1 inf,2 5" << 13 << mismatch;
-        QTest::newRow("value beyond 32 bits") << "COAST 0 2147483648" << 6 << overflow;
-        QTest::newRow("bad airport keeps no name") << "AIRPORT 1 1;1 5 Some Name" << 9 << missing;
+        QTest::newRow("point without a comma, after a good point")
+            << "CITY 2 1,2 10;20 5" << 9 << missing << true << 2 << 2 << Points{{1, 2}, {0, 0}} << 0;
+        QTest::newRow("point count above 32767") << "CITY 32768 1,2 5" << 6 << overflow << false << 2 << 0 << Points{} << 0;
+        QTest::newRow("negative point count") << "CITY -1 5" << 9 << missing << true << 2 << -1 << Points{} << 0;
+        QTest::newRow("no count") << "CITY" << 9 << missing << false << 2 << 0 << Points{} << 0;
+        QTest::newRow("fewer points than counted")
+            << "ROAD 2 1,2" << 9 << missing << true << 6 << 2 << Points{{1, 2}, {0, 0}} << 0;
+        QTest::newRow("no value") << "ROAD 1 1,2" << 9 << missing << true << 6 << 1 << Points{{1, 2}} << 0;
+        QTest::newRow("point part is no number") << "RIVER 1 1,x 5" << 13 << mismatch << true << 5 << 1 << Points{{0, 0}} << 0;
+        QTest::newRow("point part with trailing letters")
+            << "RIVER 1 1,2m 5" << 13 << mismatch << true << 5 << 1 << Points{{0, 0}} << 0;
+        QTest::newRow("empty point part") << "RIVER 1 1, 5" << 13 << mismatch << true << 5 << 1 << Points{{0, 0}} << 0;
+        QTest::newRow("infinite coordinate") << "RIVER 1 inf,2 5" << 13 << mismatch << true << 5 << 1 << Points{{0, 0}} << 0;
+        QTest::newRow("value beyond 32 bits") << "COAST 0 2147483648" << 6 << overflow << true << 3 << 0 << Points{} << 0;
+        QTest::newRow("bad airport keeps no name")
+            << "AIRPORT 1 1;1 5 Some Name" << 9 << missing << true << 1 << 1 << Points{{0, 0}} << 0;
     }
-    void reportsABadLineAndAddsNothing()
+    void reportsABadLineAndKeepsWhatWasReadBeforeIt()
     {
         QFETCH(QString, line);
         QFETCH(int, number);
         QFETCH(QString, description);
+        QFETCH(bool, kept);
+        QFETCH(int, kind);
+        QFETCH(int, count);
+        QFETCH(Points, points);
+        QFETCH(int, value);
         FeatureLayers layers;
         QList<TDFLineError> errors;
-        QVERIFY(!ParseTDFLine(line, layers, [&](const TDFLineError &e) { errors.append(e); }));
+        QCOMPARE(ParseTDFLine(line, layers, [&](const TDFLineError &e) { errors.append(e); }), kept);
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors[0].number, number);
         QCOMPARE(errors[0].description, description);
         QCOMPARE(errors[0].line, line);
         QCOMPARE(errors[0].message(), QStringLiteral("ERROR number %1\n%2").arg(number).arg(description));
-        QCOMPARE(featureCount(layers), 0);
+        QCOMPARE(featureCount(layers), kept ? 1 : 0);
+        if (!kept)
+            return;
+        const FeatureLayer &layer = layers.layer(FeatureKind(kind));
+        QCOMPARE(layer.size(), size_t(2));
+        const Feature &feature = layer[1];
+        QCOMPARE(feature.PointCount, count);
+        QCOMPARE(feature.Points.size(), count < 0 ? size_t(0) : size_t(count) + 1);
+        QCOMPARE(pointsOf(feature), points);
+        QCOMPARE(feature.Value, value);
+        QCOMPARE(feature.Text, QString());
     }
 
     void theErrorMessageNamesTheClassicErrorNumberAndText()
@@ -251,14 +285,15 @@ private slots:
             "CITY 1 1,1 1\r\nCITY 1 1;1 2\r\n; comment\r\nROAD 99999 3\r\nROAD 1 2,2 4\r\n");
         FeatureLayers layers;
         QList<TDFLineError> errors;
-        QCOMPARE(LoadTDFFile(path, layers, [&](const TDFLineError &e) { errors.append(e); }), 2);
+        QCOMPARE(LoadTDFFile(path, layers, [&](const TDFLineError &e) { errors.append(e); }), 3);
         QCOMPARE(errors.size(), 2);
         QCOMPARE(errors[0].lineNumber, 2);
         QCOMPARE(errors[0].number, 9);
         QCOMPARE(errors[0].line, QStringLiteral("CITY 1 1;1 2"));
         QCOMPARE(errors[1].lineNumber, 4);
         QCOMPARE(errors[1].number, 6);
-        QCOMPARE(layers.CityFeatures.size(), size_t(2));
+        QCOMPARE(layers.CityFeatures.size(), size_t(3)); // the bad city line keeps its begun feature
+        QCOMPARE(layers.CityFeatures[2].Value, 0);
         QCOMPARE(layers.RoadFeatures.size(), size_t(2));
         QCOMPARE(layers.RoadFeatures[1].Value, 4);
     }

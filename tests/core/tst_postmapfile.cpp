@@ -256,11 +256,11 @@ private slots:
         QTest::newRow("negative offset") << seg << encodeOffsets({0, 0, -4, 0}) << "theater.l2"
                                          << QStringList{"segment (1, 2)", "-4", "negative"};
         QTest::newRow("offset leaves one byte short") << seg + QByteArray(1, '\0') << encodeOffsets({0, 2, 0, 0})
-                                                      << "theater.l2" << QStringList{"segment (2, 1)", "offset 2", "2305 bytes"};
+                                                      << "theater.l2" << QStringList{"theater.l2\" ends inside segment (2, 1) at offset 2: 2306 bytes needed, the file has 2305 bytes"};
         QTest::newRow("offset past the end") << seg << encodeOffsets({0, 0, 0, 99999}) << "theater.l2"
-                                             << QStringList{"segment (2, 2)", "offset 99999"};
+                                             << QStringList{"theater.l2\" ends before segment (2, 2) at offset 99999: 102303 bytes needed, the file has 2304 bytes"};
         QTest::newRow("empty L file") << QByteArray() << encodeOffsets({0}) << "theater.l2"
-                                      << QStringList{"segment (1, 1)", "offset 0", "0 bytes"};
+                                      << QStringList{"theater.l2\" ends before segment (1, 1) at offset 0: 2304 bytes needed, the file has 0 bytes"};
     }
 
     void refusesABrokenPairBeforeReadingPosts()

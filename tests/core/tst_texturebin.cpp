@@ -210,9 +210,18 @@ private slots:
         QTest::newRow("negative sets") << Bytes().i32(-3).i32(0).b << "number of sets is -3";
         QTest::newRow("more sets than bytes")
             << Bytes().i32(1000000000).i32(0).i32(0).u8(1).b << "1000000000 sets need at least 5000000000 bytes, but only 5";
+        // A file that ends early names itself and the record it ends inside.
         QTest::newRow("set cut off")
-            << Bytes().i32(2).i32(1).i32(1).u8(1).plainTile("A.PCX").b << "set 2 is cut off";
+            << Bytes().i32(2).i32(1).i32(1).u8(1).plainTile("A.PCX").b
+            << "texture.bin\" ends before set 2: 46 bytes needed, the file has 41 bytes";
+        QTest::newRow("set header cut short")
+            << Bytes().i32(2).i32(1).i32(1).u8(1).plainTile("A.PCX").i32(1).b
+            << "texture.bin\" ends inside set 2: 46 bytes needed, the file has 45 bytes";
         QTest::newRow("negative tile count") << Bytes().i32(1).i32(0).i32(-1).u8(1).b << "set 1 has a negative number of tiles (-1)";
+        QTest::newRow("set of no tiles") << Bytes().i32(1).i32(0).i32(0).u8(1).b << "set 1 has no tiles; a set holds 1 to 16";
+        QTest::newRow("later set of no tiles")
+            << Bytes().i32(2).i32(1).i32(1).u8(1).plainTile("A.PCX").i32(0).u8(1).b
+            << "set 2 has no tiles; a set holds 1 to 16";
         QTest::newRow("seventeen tiles")
             << [] { Bytes f; f.i32(1).i32(17).i32(17).u8(1); for (int i = 0; i < 17; ++i) f.plainTile("A.PCX"); return f.b; }()
             << "set 1 has 17 tiles; a set holds at most 16";
@@ -229,7 +238,11 @@ private slots:
             << "1 areas and 1 paths, which need 40 bytes, but only 16 remain";
         QTest::newRow("later tile cut short")
             << Bytes().i32(1).i32(2).i32(2).u8(1).name("A.PCX").i32(1).i32(0).i32(1).f32(1).f32(1).f32(1).name("B.PCX").b
-            << "out of bounds";
+            << "texture.bin\" ends inside tile 2 of set 1: 85 bytes needed, the file has 77 bytes";
+        QTest::newRow("later tile's name cut short")
+            << (Bytes().i32(1).i32(2).i32(2).u8(1).name("A.PCX").i32(1).i32(0).i32(1).f32(1).f32(1).f32(1).b
+                + QByteArray("B.PCX\0\0\0\0\0\0\0", 12))
+            << "texture.bin\" ends inside tile 2 of set 1: 85 bytes needed, the file has 69 bytes";
         QTest::newRow("name too short for textures")
             << Bytes().i32(1).i32(1).i32(1).u8(1).plainTile(" AB ").b
             << "tile 1 of set 1 is named \"AB\", too short to name its textures";
@@ -357,6 +370,7 @@ private slots:
         QTest::addColumn<int>("tiles");
         QTest::newRow("no sets") << 0 << 1;
         QTest::newRow("seventeen tiles") << 1 << 17;
+        QTest::newRow("a set of no tiles") << 1 << 0;
     }
 
     void refusesToSaveWhatCouldNotBeReadBackAndKeepsTheOldFile()

@@ -1,4 +1,5 @@
 #include "platform/paths.h"
+#include "platform/savefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,9 @@ private slots:
     void returnsTheInputWithNativeSeparatorsWhenNothingMatches();
     void prefersTheEntrySpeltExactlyAsAsked();
     void resolvesTheExistingFolderOfANewFile();
+    void resolvesTheSameWithinAListingScope();
+    void seesWhatTheProgramSavesDuringAListingScope();
+    void listsAFolderOnceDuringAScopeAndAfreshAfterIt();
     void resolvesRelativePathsAgainstTheCurrentFolder();
     void tellsFilesFromFolders();
     void joinsWithExactlyOneSeparator_data();
@@ -94,6 +98,65 @@ void TestPaths::prefersTheEntrySpeltExactlyAsAsked()
     QCOMPARE(kv::resolvePath(m_root + "Twins/theater.l2"), m_root + "Twins/theater.l2");
     // No exact spelling: the first in code-point order, the same every time.
     QCOMPARE(kv::resolvePath(m_root + "TWINS/Theater.l2"), m_root + "Twins/THEATER.L2");
+}
+
+void TestPaths::resolvesTheSameWithinAListingScope()
+{
+    touch("Twins/theater.l2");
+    touch("Twins/THEATER.L2");
+    touch("Twins/Theater.L2");
+    touch(QString::fromUtf8("Twins/\u00C9T\u00C9.DDS"));
+    const QStringList asked{"Twins/THEATER.L2", "Twins/theater.l2", "TWINS/Theater.l2", "twins/tHEATER.l2",
+                            "Korea/Terrdata/Korea/Texture/THEATER.O2", "KOREA/terrdata/KOREA/TEXTURE/texture.bin",
+                            "korea\\TERRDATA\\", "KOREA\\TERRDATA\\New.exp", "Twins/missing.l2",
+                            QString::fromUtf8("twins/\u00E9t\u00E9.dds")};
+    QVERIFY(QFile::link(m_root + "Korea/Terrdata", m_root + "Twins/Linked"));
+    QVERIFY(QFile::link(m_root + "Twins/theater.l2", m_root + "Twins/Linked.l2"));
+    const QStringList kinds{"twins/linked", "TWINS/LINKED.L2", "twins/LINKED/korea", "Twins/Theater.L2/"};
+    QStringList without;
+    for (const QString &path : asked)
+        without << kv::resolvePath(m_root + path);
+    QCOMPARE(without.last(), m_root + QString::fromUtf8("Twins/\u00C9T\u00C9.DDS"));
+    QList<bool> files, folders;
+    for (const QString &path : asked + kinds) {
+        files << kv::theaterFileExists(m_root + path);
+        folders << kv::theaterFolderExists(m_root + path);
+    }
+    QCOMPARE(files.mid(asked.size()), (QList<bool>{false, true, false, false}));
+    QCOMPARE(folders.mid(asked.size()), (QList<bool>{true, false, true, false}));
+
+    const kv::FolderListingScope scope;
+    const kv::FolderListingScope nested;
+    for (int pass = 0; pass < 2; ++pass) { // the second pass reads the kept listings
+        for (qsizetype i = 0; i < asked.size(); ++i)
+            QCOMPARE(kv::resolvePath(m_root + asked[i]), without[i]);
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            QCOMPARE(kv::theaterFileExists(m_root + (asked + kinds)[i]), files[i]);
+            QCOMPARE(kv::theaterFolderExists(m_root + (asked + kinds)[i]), folders[i]);
+        }
+    }
+}
+
+void TestPaths::seesWhatTheProgramSavesDuringAListingScope()
+{
+    const kv::FolderListingScope scope;
+    QCOMPARE(kv::resolvePath(m_root + "KOREA/NEW.EXP"), m_root + "Korea/NEW.EXP"); // Korea is listed now
+    kv::saveFileAtomically(m_root + "Korea/New.exp", "block");
+    QCOMPARE(kv::resolvePath(m_root + "KOREA/NEW.EXP"), m_root + "Korea/New.exp");
+    kv::saveFilePairAtomically(m_root + "Korea/A.L2", "l", m_root + "Korea/Terrdata/A.O2", "o");
+    QCOMPARE(kv::resolvePath(m_root + "korea/a.l2"), m_root + "Korea/A.L2");
+    QCOMPARE(kv::resolvePath(m_root + "korea/terrdata/a.o2"), m_root + "Korea/Terrdata/A.O2");
+}
+
+void TestPaths::listsAFolderOnceDuringAScopeAndAfreshAfterIt()
+{
+    {
+        const kv::FolderListingScope scope;
+        QCOMPARE(kv::resolvePath(m_root + "korea/late.dds"), m_root + "Korea/late.dds");
+        touch("Korea/LATE.DDS"); // made behind the program's back: the kept listing lacks it
+        QCOMPARE(kv::resolvePath(m_root + "korea/late.dds"), m_root + "Korea/late.dds");
+    }
+    QCOMPARE(kv::resolvePath(m_root + "korea/late.dds"), m_root + "Korea/LATE.DDS");
 }
 
 void TestPaths::resolvesTheExistingFolderOfANewFile()
