@@ -6,11 +6,24 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace kv {
 
 namespace {
+
+int syncToDisk(int handle)
+{
+#ifdef _WIN32
+    return ::_commit(handle);
+#else
+    return ::fsync(handle);
+#endif
+}
 
 [[noreturn]] void cancel(QSaveFile &file, const QString &why)
 {
@@ -31,7 +44,7 @@ std::unique_ptr<QSaveFile> writeUncommitted(const QString &path, const QByteArra
         cancel(*file, file->errorString());
     if (!file->flush() || file->error() != QFileDevice::NoError)
         cancel(*file, file->errorString());
-    if (::fsync(file->handle()) != 0)
+    if (syncToDisk(file->handle()) != 0)
         cancel(*file, QString::fromLocal8Bit(std::strerror(errno)));
     return file;
 }
