@@ -4,6 +4,7 @@
 #include "mapview/ui/frmkvmap_p.h"
 
 #include "core/numtext.h"
+#include "core/settings.h"
 #include "core/ui/coolicon.h"
 #include "core/ui/forms.h"
 #include "editor/ui/frmkvfeatures.h"
@@ -275,14 +276,17 @@ void FrmKVMap::InitForm()
         Zoom = s.Settings.Zoom;
     }
     setMainText("Label1", number(Zoom));
+    // A saved entry outside the list (a hand-edited file) would leave the
+    // view without a tile width: the default entry stands in, and the
+    // settings keep the correction.
+    if (s.Settings.Tile_Size < 0 || s.Settings.Tile_Size >= int(std::size(kTileWidths)))
+        s.Settings.Tile_Size = kv::DefaultSettingsFileContent().Settings.Tile_Size;
     const int tileSize = s.Settings.Tile_Size;
-    if (tileSize >= 0 && tileSize < int(std::size(kTileWidths))) {
-        TileWidth = kTileWidths[tileSize];
-        if (auto *list = m ? m->findChild<QComboBox *>(QStringLiteral("ComTileWidth")) : nullptr) {
-            list->setCurrentIndex(tileSize);
-            if (const double listed = kv::leadingNumber(list->currentText()); listed >= 1 && listed <= 4096)
-                TileWidth = int32_t(listed);
-        }
+    TileWidth = kTileWidths[tileSize];
+    if (auto *list = m ? m->findChild<QComboBox *>(QStringLiteral("ComTileWidth")) : nullptr) {
+        list->setCurrentIndex(tileSize);
+        if (const double listed = kv::leadingNumber(list->currentText()); listed >= 1 && listed <= 4096)
+            TileWidth = int32_t(listed);
     }
     // The window was made before the settings were read: the view size is
     // taken again with the rest of the saved view.

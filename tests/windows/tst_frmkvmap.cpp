@@ -9,6 +9,7 @@
 #include "tests/support/dialogscript.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +44,8 @@ private slots:
     void takesTheSavedViewOverAndKeepsTheBarsInStep();
     void pullsASavedOriginOutsideTheMapBackAtBothEnds_data();
     void pullsASavedOriginOutsideTheMapBackAtBothEnds();
+    void aSavedTileSizeOutsideTheListTakesTheDefault_data();
+    void aSavedTileSizeOutsideTheListTakesTheDefault();
     void wheelScrollsByZoomCellsAndStopsAtTheEdges();
     void shiftWheelOrAHorizontalTurnScrollsEastAndWest();
     void middlePressMakesThePressedCellTheLowerLeftOne();
@@ -154,6 +157,31 @@ void TstFrmKVMap::pullsASavedOriginOutsideTheMapBackAtBothEnds()
     QCOMPARE(s.ViewOriginY, expectedY);
     QCOMPARE(r.Map->HScroll1->value(), expectedX);
     QCOMPARE(r.Map->VScroll1->value(), -expectedY);
+}
+
+void TstFrmKVMap::aSavedTileSizeOutsideTheListTakesTheDefault_data()
+{
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("width");
+    QTest::newRow("a width typed in place of an entry") << 32 << 3 << 128;
+    QTest::newRow("negative") << -1 << 3 << 128;
+    QTest::newRow("last entry") << 5 << 5 << 512;
+}
+
+void TstFrmKVMap::aSavedTileSizeOutsideTheListTakesTheDefault()
+{
+    QFETCH(int, saved);
+    QFETCH(int, index);
+    QFETCH(int, width);
+    MapEditorRun r;
+    kv::ProgramState &s = kv::state();
+    s.Settings.Tile_Size = int16_t(saved);
+    r.Map->InitForm();
+    QCOMPARE(r.Map->TileWidth, width);
+    QCOMPARE(int(s.Settings.Tile_Size), index);
+    QCOMPARE(r.Main->ComTileWidth->currentIndex(), index);
+    QVERIFY(r.Map->PicShow->width() > 0);
 }
 
 void TstFrmKVMap::wheelScrollsByZoomCellsAndStopsAtTheEdges()
