@@ -1,5 +1,6 @@
 #pragma once
 #include "core/colormapfile.h"
+#include "core/ddsjob.h"
 #include "core/lxpost.h"
 #include "core/settings.h"
 #include "core/texturebin.h"
@@ -27,6 +28,7 @@ struct ProgramState : SettingsFileContent {
     std::vector<int16_t> L0ElvArr;        // (4 × MapWidth)² level-0 heights
     MapFileRecord ColorMap;               // the colour map record, owned by the colour map editor
     std::vector<int32_t> SearchResults = std::vector<int32_t>(1); // [0] placeholder
+    std::vector<DdsJob> DdsJobList = std::vector<DdsJob>(1);      // [0] placeholder; the compressor's jobs
 
     // The view origin: the lower-left cell shown, 0-based tile coordinates
     int32_t ViewOriginX = 0;
