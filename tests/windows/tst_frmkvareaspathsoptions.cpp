@@ -94,9 +94,9 @@ void TstFrmKVAreasPathsOptions::showsTheNineSettingsInTheirFrames()
     QCOMPARE(d.chkShowAreas->text(), QStringLiteral("Show Areas on Map"));
     QCOMPARE(d.chkFilled->text(), QStringLiteral("Filled"));
     QCOMPARE(d.chkShowPaths->text(), QStringLiteral("Show Paths on Map"));
-    for (QWidget *w : {d.chkShowAreas, d.chkFilled, d.cmdAreasWaterColor, d.cmdAreasForestCol})
+    for (QWidget *w : std::initializer_list<QWidget *>{d.chkShowAreas, d.chkFilled, d.cmdAreasWaterColor, d.cmdAreasForestCol})
         QCOMPARE(w->parentWidget(), d.FrameAreas);
-    for (QWidget *w : {d.chkShowPaths, d.cmdPathsRiverColor, d.cmdPathsRoadColor, d.cmdPathsRailColor,
+    for (QWidget *w : std::initializer_list<QWidget *>{d.chkShowPaths, d.cmdPathsRiverColor, d.cmdPathsRoadColor, d.cmdPathsRailColor,
                        d.cmdPathsBridgeColor})
         QCOMPARE(w->parentWidget(), d.FramePaths);
     QStringList labels;

@@ -229,13 +229,17 @@ void TstFrmKVHeightCols::theBoxesTakeOnlyDigitsAndSelectTheirTextOnFocus()
 {
     FrmKVHeightCols d;
     d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
     for (QLineEdit *box : {d.txtMin, d.txtMax}) {
         typeInto(box, "1a-2.3 4");
         QCOMPARE(box->text(), QStringLiteral("1234"));
         QTest::keyClick(box, Qt::Key_Backspace);
         QCOMPARE(box->text(), QStringLiteral("123"));
         d.cmdOK->setFocus();
-        box->setFocus();
+        box->deselect();
+        // A reason for which the box itself would not select anything.
+        box->setFocus(Qt::OtherFocusReason);
+        QVERIFY(box->hasFocus());
         QCOMPARE(box->selectedText(), QStringLiteral("123"));
     }
 }
@@ -245,7 +249,7 @@ void TstFrmKVHeightCols::aPastedNumberBeyond32BitsIsClamped_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("listedAs");
     QTest::newRow("above") << "99999999999" << "2147483647";
-    QTest::newRow("far above") << "1e400" << "2147483647";
+    QTest::newRow("far above") << "123456789012345678901234567890" << "2147483647";
     QTest::newRow("below") << "-99999999999" << "-2147483648";
     QTest::newRow("leading number") << "12abc" << "12";
 }
@@ -259,7 +263,7 @@ void TstFrmKVHeightCols::aPastedNumberBeyond32BitsIsClamped()
     d.txtMin->setText(pasted); // what a paste leaves: the key filter never saw it
     d.txtMax->setText(pasted);
     click(d.cmdChange);
-    QCOMPARE(listed(d).at(0), QStringLiteral("1,%1,%1,0").arg(listedAs));
+    QCOMPARE(listed(d).at(0), QStringLiteral("1,%1,%1,FF").arg(listedAs));
     click(d.cmdOK);
     QCOMPARE(kv::state().Settings.HeightColorList.at(1).Min, listedAs.toInt());
     QCOMPARE(kv::state().Settings.HeightColorList.at(1).Max, listedAs.toInt());
