@@ -5,6 +5,7 @@
 // buttons, answered while they show, and the map's picture is searched for
 // the colours they set.
 #include "platform/colors.h"
+#include "tests/windows/tst_frmkvmain_fixture.h"
 #include "tests/windows/tst_frmkvmap_theater.h"
 
 #include <QApplication>

@@ -5,27 +5,16 @@
 #include "editor/ui/frmkvareaspathsoptions.h"
 #include "tests/support/dialogscript.h"
 #include "tests/windows/colourdialogs_fixture.h"
-#include "tests/windows/tst_frmkvmain_fixture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 
+using kv::test::click;
 using kv::test::clickAndAnswer;
 using kv::test::pixelsIn;
 
 namespace {
-
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton);
-}
-
-// Ticks or unticks a box by a click on its square.
-void clickBox(QCheckBox *box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
 
 // The nine settings the dialog edits, in one comparable row.
 QList<int32_t> nineSettings()
@@ -122,9 +111,9 @@ void TstFrmKVAreasPathsOptions::okAppliesEveryControlAndRedrawsOnce()
         click(d->cmdAreasWaterColor); // cancelled: stays
         for (QWidget *w : nineControls(d))
             if (auto *box = qobject_cast<QCheckBox *>(w))
-                clickBox(box);
+                click(box);
             else
-                click(w);
+                click(static_cast<QPushButton *>(w));
         beforeOK = nineSettings();
         click(d->Command1);
     }));
@@ -157,8 +146,8 @@ void TstFrmKVAreasPathsOptions::theCloseBoxAppliesNothingAndDoesNotRedraw()
     QVERIFY(clickAndAnswer<FrmKVAreasPathsOptions>(e.main->cmdAreasOptions, [](FrmKVAreasPathsOptions *d) {
         click(d->cmdAreasForestCol);
         click(d->cmdPathsBridgeColor);
-        clickBox(d->chkShowPaths);
-        clickBox(d->chkFilled);
+        click(d->chkShowPaths);
+        click(d->chkFilled);
         d->close();
     }));
     QVERIFY(script.verify());
@@ -177,9 +166,9 @@ void TstFrmKVAreasPathsOptions::theMapFollowsTheOptions()
     kv::test::DialogScript script;
     script.answerColor(kForest).answerColor(kRiver);
     QVERIFY(clickAndAnswer<FrmKVAreasPathsOptions>(r.Main->cmdAreasOptions, [](FrmKVAreasPathsOptions *d) {
-        clickBox(d->chkShowAreas);
-        clickBox(d->chkFilled);
-        clickBox(d->chkShowPaths);
+        click(d->chkShowAreas);
+        click(d->chkFilled);
+        click(d->chkShowPaths);
         click(d->cmdAreasForestCol);
         click(d->cmdPathsRiverColor);
         click(d->Command1);
@@ -192,7 +181,7 @@ void TstFrmKVAreasPathsOptions::theMapFollowsTheOptions()
 
     // Paths off, areas on: areas only.
     QVERIFY(clickAndAnswer<FrmKVAreasPathsOptions>(r.Main->cmdAreasOptions, [](FrmKVAreasPathsOptions *d) {
-        clickBox(d->chkShowPaths);
+        click(d->chkShowPaths);
         click(d->Command1);
     }));
     picture = r.Map->PicShowImage();
@@ -201,7 +190,7 @@ void TstFrmKVAreasPathsOptions::theMapFollowsTheOptions()
 
     // Unfilled areas are their outlines only.
     QVERIFY(clickAndAnswer<FrmKVAreasPathsOptions>(r.Main->cmdAreasOptions, [](FrmKVAreasPathsOptions *d) {
-        clickBox(d->chkFilled);
+        click(d->chkFilled);
         click(d->Command1);
     }));
     const int outline = pixelsIn(r.Map->PicShowImage(), kForest);

@@ -5,7 +5,6 @@
 #include "editor/ui/frmkvheightcols.h"
 #include "tests/support/dialogscript.h"
 #include "tests/windows/colourdialogs_fixture.h"
-#include "tests/windows/programfixture.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 #include <QTreeWidget>
 
 using kv::HeightColorEntry;
+using kv::test::click;
 using kv::test::clickAndAnswer;
 using kv::test::pixelsIn;
 using Rows = std::vector<HeightColorEntry>;
@@ -24,11 +24,6 @@ namespace {
 
 // Three bands: rows 1..3 of the table (element 0 holds none).
 const Rows kThree = {{}, {0x0000FF, 0, 99}, {0x00FF00, 100, 499}, {0xFF0000, 500, 999}};
-
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton);
-}
 
 // The list as it shows: "#,Min,Max,Color" per row.
 QStringList listed(const FrmKVHeightCols &d)
