@@ -13,7 +13,9 @@
 #include "core/ui/frmabout.h"
 #include "editor/restorepoint.h"
 #include "editor/screenshot.h"
+#include "editor/ui/frmkvareaspathsoptions.h"
 #include "editor/ui/frmkvfeatures.h"
+#include "editor/ui/frmkvheightcols.h"
 #include "editor/ui/frmkvtilepal.h"
 #include "editor/ui/undocommands.h"
 #include "editor/viewcommands.h"
@@ -227,12 +229,14 @@ void FrmKVMain::CmdSegCol_Click()
 
 void FrmKVMain::CmdHeightCol_Click()
 {
-    // Opens the height colour table once that window exists.
+    FrmKVHeightCols dialog(this);
+    dialog.exec();
 }
 
 void FrmKVMain::cmdAreasOptions_Click()
 {
-    // Opens the area and path colour options once that window exists.
+    FrmKVAreasPathsOptions dialog(this);
+    dialog.exec();
 }
 
 void FrmKVMain::cmdFont_Click()

@@ -2,7 +2,9 @@
 // text, an accessible name, or a label that is its buddy.
 #include "core/ui/frmstartup.h"
 #include "colormap/ui/frmmapmain.h"
+#include "editor/ui/frmkvareaspathsoptions.h"
 #include "editor/ui/frmkvfeatures.h"
+#include "editor/ui/frmkvheightcols.h"
 #include "editor/ui/frmkvsearchresults.h"
 #include "editor/ui/frmkvtiledetails.h"
 #include "editor/ui/frmkvtilepal.h"
@@ -75,6 +77,15 @@ private slots:
         FrmStartUp startUp;
         FrmKVTileDetails details(false);
         const QStringList unnamed = unnamedControls(&startUp) + unnamedControls(&details);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+    }
+
+    void everyControlOfTheColourDialogsHasAName()
+    {
+        kv::test::ProgramRun run;
+        FrmKVHeightCols heights;
+        FrmKVAreasPathsOptions areas;
+        const QStringList unnamed = unnamedControls(&heights) + unnamedControls(&areas);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
     }
 };
