@@ -1,6 +1,7 @@
 #pragma once
 #include "core/colormapfile.h"
 #include "core/lxpost.h"
+#include "core/searchcriteria.h"
 #include "core/settings.h"
 #include "core/texturebin.h"
 #include "core/tileindex.h"
@@ -27,6 +28,7 @@ struct ProgramState : SettingsFileContent {
     std::vector<int16_t> L0ElvArr;        // (4 × MapWidth)² level-0 heights
     MapFileRecord ColorMap;               // the colour map record, owned by the colour map editor
     std::vector<int32_t> SearchResults = std::vector<int32_t>(1); // [0] placeholder
+    SearchCriteriaArray SearchCriteria;   // the last searched pattern
 
     // The view origin: the lower-left cell shown, 0-based tile coordinates
     int32_t ViewOriginX = 0;
