@@ -2,6 +2,7 @@
 #include "core/colormapfile.h"
 #include "core/ddsjob.h"
 #include "core/lxpost.h"
+#include "core/searchcriteria.h"
 #include "core/settings.h"
 #include "core/texturebin.h"
 #include "core/tileindex.h"
@@ -29,6 +30,7 @@ struct ProgramState : SettingsFileContent {
     MapFileRecord ColorMap;               // the colour map record, owned by the colour map editor
     std::vector<int32_t> SearchResults = std::vector<int32_t>(1); // [0] placeholder
     std::vector<DdsJob> DdsJobList = std::vector<DdsJob>(1);      // [0] placeholder; the compressor's jobs
+    SearchCriteriaArray SearchCriteria;   // the last searched pattern
 
     // The view origin: the lower-left cell shown, 0-based tile coordinates
     int32_t ViewOriginX = 0;

@@ -7,6 +7,7 @@
 #include "core/ui/frmstartup.h"
 #include "editor/ui/frmkvfeatures.h"
 #include "editor/ui/frmkvmain.h"
+#include "editor/ui/frmkvsearchoptions.h"
 #include "editor/ui/frmkvsearchresults.h"
 #include "editor/ui/frmkvtilepal.h"
 #include "mapview/ui/frmkvmap.h"
@@ -76,6 +77,7 @@ void retireWindow(QWidget *window)
 void destroyForms()
 {
     Forms &f = forms();
+    destroy(f.frmKVSearchOptions);
     destroy(f.frmKVSearchResults);
     destroy(f.FrmKVTheaterPreview);
     destroy(f.FrmKVTilePal);

@@ -11,6 +11,7 @@ class FrmKVTilePal;
 class FrmKVFeatures;
 class FrmKVTheaterPreview;
 class frmKVSearchResults;
+class frmKVSearchOptions;
 class frmMAPMain;
 class FrmBINTileEdit;
 
@@ -27,6 +28,7 @@ struct Forms {
     ::FrmKVFeatures *FrmKVFeatures = nullptr;
     ::FrmKVTheaterPreview *FrmKVTheaterPreview = nullptr;
     ::frmKVSearchResults *frmKVSearchResults = nullptr;
+    ::frmKVSearchOptions *frmKVSearchOptions = nullptr; // made when first opened
     ::frmMAPMain *frmMAPMain = nullptr;
     ::FrmBINTileEdit *FrmBINTileEdit = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "editor/ui/frmkvareaspathsoptions.h"
 #include "editor/ui/frmkvfeatures.h"
 #include "editor/ui/frmkvheightcols.h"
+#include "editor/ui/frmkvsearchoptions.h"
 #include "editor/ui/frmkvtilepal.h"
 #include "editor/ui/undocommands.h"
 #include "editor/viewcommands.h"
@@ -444,7 +445,12 @@ void FrmKVMain::mnumktm_Click()
 
 void FrmKVMain::mnusearchTiles_Click()
 {
-    // Opens the pattern search once that window exists.
+    kv::Forms &f = kv::forms();
+    if (!f.frmKVSearchOptions)
+        f.frmKVSearchOptions = new frmKVSearchOptions;
+    f.frmKVSearchOptions->show();
+    f.frmKVSearchOptions->raise();
+    f.frmKVSearchOptions->activateWindow();
 }
 
 void FrmKVMain::mnuSaveScreeshot_Click()

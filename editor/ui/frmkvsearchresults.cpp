@@ -5,3 +5,7 @@ frmKVSearchResults::frmKVSearchResults(QWidget *parent) : QWidget(parent, Qt::Wi
     setObjectName(QStringLiteral("frmKVSearchResults"));
     setWindowTitle(QStringLiteral("Search Results"));
 }
+
+void frmKVSearchResults::PopulateResList()
+{
+}

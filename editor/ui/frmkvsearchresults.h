@@ -7,4 +7,7 @@ class frmKVSearchResults : public QWidget {
 public:
     explicit frmKVSearchResults(QWidget *parent = nullptr);
 
+    // Rebuilds the list from kv::state().SearchResults.
+    void PopulateResList();
+
 };
