@@ -9,7 +9,7 @@
 #include "editor/ui/frmkvsearchresults.h"
 
 #include <QApplication>
-#include <QTreeView>
+#include <QTableView>
 #include <cstdio>
 #include <numeric>
 
@@ -55,24 +55,38 @@ int main(int argc, char **argv)
     s.MapWidth = kMapWidth;
     s.LxArr = makeMap();
     // An empty pattern matches every post, in scan order.
-    s.SearchResults.resize(std::size_t(kMapWidth) * kMapWidth + 1);
-    std::iota(s.SearchResults.begin() + 1, s.SearchResults.end(), 1);
+    std::vector<int32_t> all(std::size_t(kMapWidth) * kMapWidth + 1);
+    std::iota(all.begin() + 1, all.end(), 1);
 
     frmKVSearchResults w;
     w.show();
     QApplication::processEvents();
+    // Every timed fill starts from an empty, drawn list.
+    auto empty = [&] {
+        s.SearchResults = {0};
+        w.PopulateResList();
+        w.ListRes->viewport()->repaint();
+        s.SearchResults = all;
+    };
 
     std::vector<double> reference, fill, fillAndDraw;
     for (int i = 0; i < kRepetitions; ++i) {
         reference.push_back(timeMs([&] { referencePass(s.LxArr); }));
+        empty();
         fill.push_back(timeMs([&] { w.PopulateResList(); }));
+        empty();
         fillAndDraw.push_back(timeMs([&] {
             w.PopulateResList();
             w.ListRes->viewport()->repaint();
         }));
     }
-    if (w.results()->rowCount() != kMapWidth * kMapWidth)
-        qFatal("the list has %d rows", w.results()->rowCount());
+    // The view knows every row: the last one can be scrolled to and shows its post.
+    const QModelIndex last = w.results()->index(kMapWidth * kMapWidth - 1, 1);
+    w.ListRes->scrollTo(last);
+    w.ListRes->viewport()->repaint();
+    if (w.results()->rowCount() != kMapWidth * kMapWidth || !w.ListRes->visualRect(last).isValid()
+        || last.data().toString() != QString::number(kMapWidth - 1))
+        qFatal("the list does not show its %d rows", kMapWidth * kMapWidth);
 
     const double ref = median(reference), f = median(fill), fd = median(fillAndDraw);
     std::printf("results: %d, %d repetitions (medians)\n", w.results()->rowCount(), kRepetitions);

@@ -25,7 +25,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -81,23 +81,23 @@ void frmKVSearchResults::createControls()
 
     // A view over the model: a list of every post of the map has millions
     // of rows, so there is no item per row and no sorting.
-    ListRes = new QTreeView(this);
+    ListRes = new QTableView(this);
     ListRes->setObjectName(QStringLiteral("ListRes"));
     ListRes->setAccessibleName(QStringLiteral("Search results"));
-    ListRes->setRootIsDecorated(false);
-    ListRes->setItemsExpandable(false);
-    ListRes->setUniformRowHeights(true);
+    ListRes->verticalHeader()->hide();
+    ListRes->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ListRes->setShowGrid(false);
+    ListRes->setWordWrap(false);
     ListRes->setSortingEnabled(false);
-    ListRes->setAllColumnsShowFocus(true);
     ListRes->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListRes->setSelectionMode(QAbstractItemView::SingleSelection);
     ListRes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListRes->setModel(m_model);
-    ListRes->header()->setSectionsMovable(false);
-    ListRes->header()->setStretchLastSection(false);
-    ListRes->header()->resizeSection(0, px(1200));
-    ListRes->header()->resizeSection(1, px(900));
-    ListRes->header()->resizeSection(2, px(900));
+    ListRes->horizontalHeader()->setSectionsMovable(false);
+    ListRes->horizontalHeader()->setStretchLastSection(false);
+    ListRes->horizontalHeader()->resizeSection(0, px(1200));
+    ListRes->horizontalHeader()->resizeSection(1, px(900));
+    ListRes->horizontalHeader()->resizeSection(2, px(900));
     connect(ListRes, &QAbstractItemView::doubleClicked, this, &frmKVSearchResults::ListRes_DblClick);
 
     Frame2 = new QFrame(this);

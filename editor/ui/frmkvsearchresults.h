@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
-class QTreeView;
+class QTableView;
 
 namespace kv {
 class SearchResultsModel;
@@ -32,7 +32,7 @@ public:
     int32_t PBRange = 0;
 
     QCheckBox *chkSelectAll;
-    QTreeView *ListRes;                     // "#", "X", "Y"; a tick on every row
+    QTableView *ListRes;                     // "#", "X", "Y"; a tick on every row
     QFrame *Frame2;                         // the value boxes and the button
     std::array<QLabel *, kFieldCount> Label1;
     std::array<QLineEdit *, kFieldCount> Text1;  // tile, elevation, palette, X1, X2

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 
 using kv::test::click;
 using kv::test::LoadedEditor;
@@ -109,7 +109,7 @@ void TstFrmKVSearchResults::aSearchWithoutResultsLeavesTheListEmptyAndTheBarUnto
 void TstFrmKVSearchResults::rowsNumberTheResultsAndShowColumnAndRowFromZero()
 {
     ResultsRun r({serial(1, 1), serial(10, 20), serial(kWidth, kWidth)});
-    const QHeaderView *header = r.w->ListRes->header();
+    const QHeaderView *header = r.w->ListRes->horizontalHeader();
     QCOMPARE(header->count(), 3);
     QCOMPARE(r.model()->headerData(0, Qt::Horizontal).toString(), QString("#"));
     QCOMPARE(r.model()->headerData(1, Qt::Horizontal).toString(), QString("X"));
