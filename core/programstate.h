@@ -55,6 +55,11 @@ struct ProgramState : SettingsFileContent {
     int16_t Exiting = 0;
     int16_t DebugOn = 0;
     int16_t AbortRequested = 0;
+    // The pattern search or one of the search results window's list commands
+    // (fill, "Select All", "Set All Selected") is running: they let window
+    // messages run, so none of them starts while this is set. The scan sets it
+    // for its own run and clears it before it calls PopulateResList.
+    int16_t SearchBusy = 0;
 
     // Settings file content in and out; what the file does not hold
     // (MapTransparency) keeps its value.

@@ -1,4 +1,5 @@
 #include "editor/tilesearch.h"
+#include "core/programstate.h"
 
 #include <algorithm>
 #include <array>
@@ -124,8 +125,6 @@ inline bool postMatches(const LxPost *post, int32_t x, int32_t y, uint32_t width
     return true;
 }
 
-bool s_searchCommandRunning = false;
-
 } // namespace
 
 QString normaliseSearchText(const QString &text)
@@ -229,18 +228,19 @@ void SearchTerrain(const LxArray &posts, int32_t mapWidth, const SearchCriteriaA
     }
 }
 
-SearchCommandGuard::SearchCommandGuard() : m_started(!s_searchCommandRunning)
+// One flag in the program state, shared with the results window's commands.
+SearchCommandGuard::SearchCommandGuard() : m_started(!state().SearchBusy)
 {
     if (m_started)
-        s_searchCommandRunning = true;
+        state().SearchBusy = -1;
 }
 
 SearchCommandGuard::~SearchCommandGuard()
 {
     if (m_started)
-        s_searchCommandRunning = false;
+        state().SearchBusy = 0;
 }
 
-bool SearchCommandGuard::running() { return s_searchCommandRunning; }
+bool SearchCommandGuard::running() { return state().SearchBusy != 0; }
 
 } // namespace kv
