@@ -7,10 +7,8 @@
 #include "platform/savefile.h"
 
 #include <FreeImage.h>
-#include <QColor>
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 #include <memory>
 
 namespace kv {
@@ -40,6 +38,13 @@ constexpr int kSquares = 16;
 constexpr int kSquarePixels = 32;
 constexpr int kPicturePixels = kSquares * kSquarePixels;
 
+// BMP: the file header, then the info header up to its compression field.
+constexpr int kBmpHeaderBytes = 34;
+constexpr int kBmpPixelsAtOffset = 10;
+constexpr quint32 kBmpInfoHeaderBytes = 40; // the Windows info header; the OS/2 one has 12
+constexpr quint32 kBmpRgb = 0;
+constexpr quint32 kBmpBitFields = 3;
+
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -68,6 +73,28 @@ void requireTag(const QString &path, const QByteArray &data, int offset, const c
                          .arg(offset));
 }
 
+// A BMP cut off inside its pixels decodes without complaint, with the
+// missing rows made up: an uncompressed one must hold all of them.
+void requireWholeBmpPixels(const QString &path, const QByteArray &data)
+{
+    BinaryReader in(data, shown(path));
+    in.enter(kBmpHeaderBytes, "its header");
+    in.seek(kBmpPixelsAtOffset);
+    const quint32 pixelsAt = in.u32();
+    if (in.u32() < kBmpInfoHeaderBytes)
+        return; // the old OS/2 header: FreeImage's own checks must do
+    const qint64 width = in.i32();
+    const qint64 height = in.i32();
+    in.u16(); // planes
+    const qint64 bitsPerPixel = in.u16();
+    const quint32 compression = in.u32();
+    if (compression != kBmpRgb && compression != kBmpBitFields)
+        return; // run-length coded: its size is not known in advance
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    in.inside("its pixels");
+    in.seek(pixelsAt, rowBytes * (height < 0 ? -height : height));
+}
+
 using Bitmap = std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)>;
 using Memory = std::unique_ptr<FIMEMORY, decltype(&FreeImage_CloseMemory)>;
 
@@ -81,6 +108,8 @@ Bitmap decodePicture(const QString &path, QByteArray &data)
         memory ? FreeImage_GetFileTypeFromMemory(memory.get(), int(data.size())) : FIF_UNKNOWN;
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
         refuse(path, QStringLiteral("is not a picture"));
+    if (format == FIF_BMP)
+        requireWholeBmpPixels(path, data);
     Bitmap picture(FreeImage_LoadFromMemory(format, memory.get(), 0), &FreeImage_Unload);
     if (!picture || !FreeImage_HasPixels(picture.get()))
         refuse(path, QStringLiteral("is not a picture that can be read"));
@@ -127,13 +156,13 @@ void SavePal(const QString &path, const Palette &palette)
 void SavePaletteBmp(const QString &path, const Palette &palette)
 {
     QImage picture(kPicturePixels, kPicturePixels, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    for (int i = 0; i < 256; ++i) {
-        const PaletteEntry &entry = palette[std::size_t(i)];
-        painter.fillRect((i % kSquares) * kSquarePixels, (i / kSquares) * kSquarePixels, kSquarePixels,
-                         kSquarePixels, QColor(entry.R, entry.G, entry.B));
+    for (int y = 0; y < kPicturePixels; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < kPicturePixels; ++x) {
+            const PaletteEntry &entry = palette[std::size_t(kSquares * (y / kSquarePixels) + x / kSquarePixels)];
+            row[x] = qRgb(entry.R, entry.G, entry.B);
+        }
     }
-    painter.end();
     saveScreenshot(path, picture, ScreenshotFormat::Bmp);
 }
 

@@ -266,6 +266,8 @@ void TestPaletteFiles::aBadImportIsRefusedNamingTheFileAndChangesNoFile_data()
     small.fill(Qt::red);
     QImage narrow(511, 600, QImage::Format_RGB32);
     narrow.fill(Qt::red);
+    QImage picture512(512, 512, QImage::Format_RGB32);
+    picture512.fill(Qt::red);
 
     QTest::newRow("ACT one byte short") << "ACT" << QByteArray(767, '\x11') << "too short";
     QTest::newRow("ACT missing") << "ACT" << QByteArray() << "does not exist";
@@ -277,7 +279,8 @@ void TestPaletteFiles::aBadImportIsRefusedNamingTheFileAndChangesNoFile_data()
     QTest::newRow("BMP of 256 x 256") << "BMP" << bmpOf(small) << "256 × 256";
     QTest::newRow("BMP one column short") << "BMP" << bmpOf(narrow) << "511 × 600";
     QTest::newRow("BMP as text") << "BMP" << textPalette << "not a picture";
-    QTest::newRow("BMP cut off") << "BMP" << bmpOf(narrow).left(100) << "picture";
+    QTest::newRow("BMP cut off in its last row") << "BMP" << bmpOf(picture512).chopped(1) << "ends inside its pixels";
+    QTest::newRow("BMP cut off in its header") << "BMP" << bmpOf(picture512).left(20) << "ends inside its header";
     QTest::newRow("BMP missing") << "BMP" << QByteArray() << "does not exist";
 }
 
