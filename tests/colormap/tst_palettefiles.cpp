@@ -19,20 +19,26 @@
 namespace {
 
 // Every entry differs in every channel, alpha included.
-kv::Palette distinctPalette()
+const kv::Palette &distinctPalette()
 {
-    kv::Palette palette{};
-    for (int i = 0; i < 256; ++i)
-        palette[std::size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7 + 3), uint8_t(i * 13 + 5)};
+    static const kv::Palette palette = [] {
+        kv::Palette p{};
+        for (int i = 0; i < 256; ++i)
+            p[std::size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7 + 3), uint8_t(i * 13 + 5)};
+        return p;
+    }();
     return palette;
 }
 
 // Other colours and other alphas than distinctPalette() in every entry.
-kv::Palette otherPalette()
+const kv::Palette &otherPalette()
 {
-    kv::Palette palette{};
-    for (int i = 0; i < 256; ++i)
-        palette[std::size_t(i)] = {uint8_t(i + 1), uint8_t(i * 3), uint8_t(200 - i), uint8_t(i * 5 + 1)};
+    static const kv::Palette palette = [] {
+        kv::Palette p{};
+        for (int i = 0; i < 256; ++i)
+            p[std::size_t(i)] = {uint8_t(i + 1), uint8_t(i * 3), uint8_t(200 - i), uint8_t(i * 5 + 1)};
+        return p;
+    }();
     return palette;
 }
 
