@@ -350,11 +350,8 @@ void TstFrmKVMapMouse::flashingCountsTicksToTheLimitAndRestoresTheColour()
 {
     MapEditorRun r;
     frmMAPMain *editor = kv::forms().frmMAPMain;
-    auto *button = new QPushButton(editor);
+    QPushButton *button = editor->Command1.at(3);
     kv::setBackColor(button, 0x102030);
-    for (int i = 0; i < 3; ++i)
-        editor->Command1 << nullptr;
-    editor->Command1 << button;
     editor->StartFlashing(3, 5, 100);
     for (int tick = 1; tick <= 51; ++tick) {
         editor->FlashTick();
