@@ -423,6 +423,8 @@ void TstFrmMAPMain::closingADialogCountsAsCancel()
         d->close();
     });
     rightClick(e.editor->Command1.at(4));
+    QCOMPARE(frmMAPDet::DetailResultIndex, int16_t(-1));
+    QCOMPARE(e.editor->MAPChanged, int16_t(0));
     onDialog<frmMAPSetAlpha>([](frmMAPSetAlpha *d) { QTest::mouseClick(d->Command1, Qt::LeftButton); });
     QTest::mouseClick(e.editor->Command5, Qt::LeftButton);
     e.editor->MAPChanged = 0;
