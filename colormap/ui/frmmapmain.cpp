@@ -179,7 +179,7 @@ void frmMAPMain::buildCommands(QWidget *client)
     Label4->setWordWrap(true);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label4->setGeometry(twipsRect(6300, 7680, 3375, 1575));
-    Label4->setText(QStringLiteral("Left click:\nChange color.\nRight click:\nSee details.\nWARNING\n"
+    Label4->setText(QStringLiteral("Left click: Change color.\nRight click: See details.\nWARNING\n"
                                    "No alpha data are exported or imported with BMP or ACT format "
                                    "(only with PAL format)."));
 

@@ -587,7 +587,7 @@ void TstFrmMAPMain::theLabelsAndTipsSayWhatTheButtonsDo()
     QCOMPARE(e.editor->Command5->text(), QStringLiteral("Change  all Alpha"));
     QCOMPARE(e.editor->Command1.at(17)->accessibleName(), QStringLiteral("Palette entry 17"));
     QCOMPARE(e.editor->Text1.at(14)->accessibleName(), QStringLiteral("Longtitude"));
-    QVERIFY(e.editor->Label4->text().startsWith(QStringLiteral("Left click:\nChange color.\nRight click:\nSee details.")));
+    QVERIFY(e.editor->Label4->text().startsWith(QStringLiteral("Left click: Change color.\nRight click: See details.\n")));
     QVERIFY(e.editor->Label4->text().endsWith(
         QStringLiteral("WARNING\nNo alpha data are exported or imported with BMP or ACT format (only with PAL format).")));
     const kv::PaletteEntry &p = entry(5);
