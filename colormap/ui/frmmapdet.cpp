@@ -2,22 +2,13 @@
 #include "core/numtext.h"
 #include "core/programstate.h"
 #include "core/ui/coolicon.h"
+#include "colormap/ui/twipsrect.h"
 #include "platform/units.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-QRect twips(int left, int top, int width, int height)
-{
-    return {kv::TwipsToPixels(left, true), kv::TwipsToPixels(top, false), kv::TwipsToPixels(width, true),
-            kv::TwipsToPixels(height, false)};
-}
-
-} // namespace
 
 bool DigitKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
@@ -53,10 +44,10 @@ frmMAPDet::frmMAPDet(uint8_t entryIndex, QWidget *parent)
     QLineEdit *boxes[4];
     for (int i = 0; i < 4; ++i) {
         auto *label = new QLabel(QString::fromLatin1(labels[i]), this);
-        label->setGeometry(twips(360, tops[i], 800, 285));
+        label->setGeometry(twipsRect(360, tops[i], 800, 285));
         boxes[i] = new QLineEdit(QString::number(values[i]), this);
         boxes[i]->setObjectName(QStringLiteral("Text%1").arg(i + 1));
-        boxes[i]->setGeometry(twips(1200, tops[i], 735, 285));
+        boxes[i]->setGeometry(twipsRect(1200, tops[i], 735, 285));
         boxes[i]->installEventFilter(filter);
         label->setBuddy(boxes[i]);
     }
@@ -67,11 +58,11 @@ frmMAPDet::frmMAPDet(uint8_t entryIndex, QWidget *parent)
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(120, 1440, 975, 375));
+    Command1->setGeometry(twipsRect(120, 1440, 975, 375));
     Command1->setDefault(true);
     Command2 = new QPushButton(QStringLiteral("CANCEL"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips(1320, 1440, 975, 375));
+    Command2->setGeometry(twipsRect(1320, 1440, 975, 375));
     Command2->setAutoDefault(false);
     connect(Command1, &QPushButton::clicked, this, &frmMAPDet::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmMAPDet::reject);

@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileerror.h"
 #include "platform/paths.h"
+#include "colormap/ui/twipsrect.h"
 #include "platform/units.h"
 
 #include <QCloseEvent>
@@ -32,13 +33,6 @@ QString editorTitle()
 {
     const kv::ProgramVersion v = kv::programVersion();
     return QStringLiteral("MapEditor v%1.%2").arg(v.Major).arg(v.Minor);
-}
-
-// A rectangle given in twips, as the window's layout is.
-QRect twips(int left, int top, int width, int height)
-{
-    return {kv::TwipsToPixels(left, true), kv::TwipsToPixels(top, false), kv::TwipsToPixels(width, true),
-            kv::TwipsToPixels(height, false)};
 }
 
 constexpr int32_t kLabelPanel = 0xFFFF80;
@@ -112,20 +106,20 @@ frmMAPMain::frmMAPMain(QWidget *parent)
 void frmMAPMain::buildHeader(QWidget *client)
 {
     const char *rows[7] = {"MEA Map", "L0 Map", "L1 Map", "L2 Map", "L3 Map", "L4 Map", "L5 Map"};
-    panelLabel(QStringLiteral("Width"), client, twips(1200, 120, 1335, 285), Qt::AlignHCenter);
-    panelLabel(QStringLiteral("Height"), client, twips(2760, 120, 1335, 285), Qt::AlignHCenter);
+    panelLabel(QStringLiteral("Width"), client, twipsRect(1200, 120, 1335, 285), Qt::AlignHCenter);
+    panelLabel(QStringLiteral("Height"), client, twipsRect(2760, 120, 1335, 285), Qt::AlignHCenter);
     const int rightTops[8] = {75, 441, 840, 1173, 1539, 1905, 2271, 2640};
     for (int i = 0; i < kv::kMapHeaderBoxes; ++i) {
         QRect place;
         if (i < 14) {
             const int row = i / 2;
-            place = twips(i % 2 ? 2760 : 1200, 480 + 360 * row, 1335, 285);
+            place = twipsRect(i % 2 ? 2760 : 1200, 480 + 360 * row, 1335, 285);
             if (i % 2 == 0)
-                panelLabel(QString::fromLatin1(rows[row]), client, twips(120, 480 + 360 * row, 1020, 285),
+                panelLabel(QString::fromLatin1(rows[row]), client, twipsRect(120, 480 + 360 * row, 1020, 285),
                            Qt::AlignLeft);
         } else {
-            place = twips(8160, rightTops[i - 14], 1335, 285);
-            panelLabel(kv::mapHeaderLabel(i), client, twips(4800, rightTops[i - 14], 3300, 285), Qt::AlignRight);
+            place = twipsRect(8160, rightTops[i - 14], 1335, 285);
+            panelLabel(kv::mapHeaderLabel(i), client, twipsRect(4800, rightTops[i - 14], 3300, 285), Qt::AlignRight);
         }
         auto *panel = new QWidget(client);
         panel->setGeometry(place.adjusted(-3, -3, 3, 3));
@@ -144,10 +138,10 @@ void frmMAPMain::buildPalette(QWidget *client)
 {
     auto *palette = new QGroupBox(QStringLiteral("Pallette"), client);
     palette->setObjectName(QStringLiteral("Frame1"));
-    palette->setGeometry(twips(120, 3120, 6015, 6135));
+    palette->setGeometry(twipsRect(120, 3120, 6015, 6135));
     for (int i = 0; i < 256; ++i) {
         QPushButton *b = button(QStringLiteral("Command1(%1)").arg(i), QString(), palette,
-                                twips(120 + 360 * (i % 16), 240 + 360 * (i / 16), 375, 375));
+                                twipsRect(120 + 360 * (i % 16), 240 + 360 * (i / 16), 375, 375));
         b->setAccessibleName(QStringLiteral("Palette entry %1").arg(i));
         kv::setBackColor(b, 0xFFFFFF);
         b->installEventFilter(this);
@@ -158,34 +152,34 @@ void frmMAPMain::buildPalette(QWidget *client)
 
 void frmMAPMain::buildCommands(QWidget *client)
 {
-    QGroupBox *all = frame(QStringLiteral("Frame2"), client, twips(6300, 3120, 3375, 1500));
-    Command5 = button(QStringLiteral("Command5"), QStringLiteral("Change  all Alpha"), all, twips(240, 180, 2895, 375));
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("Set all Same Color"), all, twips(240, 600, 2895, 375));
+    QGroupBox *all = frame(QStringLiteral("Frame2"), client, twipsRect(6300, 3120, 3375, 1500));
+    Command5 = button(QStringLiteral("Command5"), QStringLiteral("Change  all Alpha"), all, twipsRect(240, 180, 2895, 375));
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("Set all Same Color"), all, twipsRect(240, 600, 2895, 375));
     cmdRestoreDefaults = button(QStringLiteral("cmdRestoreDefaults"), QStringLiteral("Restore Defaults"), all,
-                                twips(240, 1020, 2895, 375));
+                                twipsRect(240, 1020, 2895, 375));
 
     QFont bold = font();
     bold.setBold(true);
-    QGroupBox *save = frame(QStringLiteral("Frame3"), client, twips(6300, 4680, 3375, 900));
-    cmdSaveMAP = button(QStringLiteral("cmdSaveMAP"), QStringLiteral("Save MAP File"), save, twips(240, 210, 2895, 480));
+    QGroupBox *save = frame(QStringLiteral("Frame3"), client, twipsRect(6300, 4680, 3375, 900));
+    cmdSaveMAP = button(QStringLiteral("cmdSaveMAP"), QStringLiteral("Save MAP File"), save, twipsRect(240, 210, 2895, 480));
     cmdSaveMAP->setFont(bold);
     kv::setBackColor(cmdSaveMAP, 0xC0FFC0);
 
-    QGroupBox *back = frame(QStringLiteral("Frame4"), client, twips(6300, 5640, 3375, 1020));
-    cmdKelvane = button(QStringLiteral("cmdKelvane"), QStringLiteral("Open Kelvane"), back, twips(240, 270, 2895, 480));
+    QGroupBox *back = frame(QStringLiteral("Frame4"), client, twipsRect(6300, 5640, 3375, 1020));
+    cmdKelvane = button(QStringLiteral("cmdKelvane"), QStringLiteral("Open Kelvane"), back, twipsRect(240, 270, 2895, 480));
     cmdKelvane->setFont(bold);
     kv::setBackColor(cmdKelvane, 0xC0E0FF);
 
-    QGroupBox *files = frame(QStringLiteral("Frame5"), client, twips(6300, 6720, 3375, 855));
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("Export Colors"), files, twips(120, 240, 1500, 375));
-    Command4 = button(QStringLiteral("Command4"), QStringLiteral("Import Colors"), files, twips(1755, 240, 1500, 375));
+    QGroupBox *files = frame(QStringLiteral("Frame5"), client, twipsRect(6300, 6720, 3375, 855));
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("Export Colors"), files, twipsRect(120, 240, 1500, 375));
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("Import Colors"), files, twipsRect(1755, 240, 1500, 375));
 
     Label4 = new QLabel(client);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setWordWrap(true);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label4->setGeometry(twips(6300, 7680, 3375, 1575));
-    Label4->setText(QStringLiteral("Left click:\nChange color.\nRight click:\nSee details.\nWARNING\n"
+    Label4->setGeometry(twipsRect(6300, 7680, 3375, 1575));
+    Label4->setText(QStringLiteral("Left click: Change color.\nRight click: See details.\nWARNING\n"
                                    "No alpha data are exported or imported with BMP or ACT format "
                                    "(only with PAL format)."));
 

@@ -1,10 +1,12 @@
 #pragma once
 #include "colormap/palettefiles.h"
+#include "platform/dialogs.h"
 
 #include <QList>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -98,6 +100,9 @@ private:
     // reads or overwrites the inverse colour.
     void StopFlashing();
     void showError(const QString &text);
+    // The palette file dialog, which keeps its last type and name between
+    // exports and imports; nullopt when cancelled.
+    std::optional<kv::FileChoice> paletteFileChosen(bool open);
 
     QPushButton *flashButton() const;
 

@@ -125,20 +125,30 @@ void frmMAPMain::Command5_Click()
 
 // --- Palette files ----------------------------------------------------------
 
-void frmMAPMain::Command3_Click()
+std::optional<kv::FileChoice> frmMAPMain::paletteFileChosen(bool open)
 {
-    StopFlashing();
-    const kv::Palette palette = buttonPalette();
     kv::FileDialogOptions options;
     options.filter = kPaletteFilter;
     options.filterIndex = m_paletteFileType;
     options.fileName = m_paletteFileName;
+    options.fileMustExist = false;
     options.overwritePrompt = true;
-    const std::optional<kv::FileChoice> choice = kv::dialogs().saveFile(options);
+    const std::optional<kv::FileChoice> choice = open ? kv::dialogs().openFile(options)
+                                                      : kv::dialogs().saveFile(options);
+    if (choice) {
+        m_paletteFileType = choice->filterIndex;
+        m_paletteFileName = choice->path;
+    }
+    return choice;
+}
+
+void frmMAPMain::Command3_Click()
+{
+    StopFlashing();
+    const kv::Palette palette = buttonPalette();
+    const std::optional<kv::FileChoice> choice = paletteFileChosen(false);
     if (!choice)
         return;
-    m_paletteFileType = choice->filterIndex;
-    m_paletteFileName = choice->path;
     try {
         // The type chosen decides the format, whatever the name says.
         if (choice->filterIndex == 1)
@@ -155,17 +165,9 @@ void frmMAPMain::Command3_Click()
 void frmMAPMain::Command4_Click()
 {
     StopFlashing();
-    kv::FileDialogOptions options;
-    options.filter = kPaletteFilter;
-    options.filterIndex = m_paletteFileType;
-    options.fileName = m_paletteFileName;
-    options.fileMustExist = false;
-    options.overwritePrompt = true;
-    const std::optional<kv::FileChoice> choice = kv::dialogs().openFile(options);
+    const std::optional<kv::FileChoice> choice = paletteFileChosen(true);
     if (!choice)
         return;
-    m_paletteFileType = choice->filterIndex;
-    m_paletteFileName = choice->path;
     const kv::Palette &current = kv::state().ColorMap.Palette;
     kv::Palette palette;
     try {

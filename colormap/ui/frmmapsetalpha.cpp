@@ -2,21 +2,12 @@
 #include "colormap/ui/frmmapdet.h"
 #include "colormap/ui/frmmapmain.h"
 #include "core/ui/coolicon.h"
+#include "colormap/ui/twipsrect.h"
 #include "platform/units.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-QRect twips(int left, int top, int width, int height)
-{
-    return {kv::TwipsToPixels(left, true), kv::TwipsToPixels(top, false), kv::TwipsToPixels(width, true),
-            kv::TwipsToPixels(height, false)};
-}
-
-} // namespace
 
 frmMAPSetAlpha::frmMAPSetAlpha(frmMAPMain *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_owner(owner)
@@ -28,21 +19,21 @@ frmMAPSetAlpha::frmMAPSetAlpha(frmMAPMain *owner)
     setFixedSize(kv::TwipsToPixels(2295, true), kv::TwipsToPixels(1500, false));
 
     auto *label = new QLabel(QStringLiteral("Set Common Alpha (0-255)"), this);
-    label->setGeometry(twips(240, 120, 1935, 285));
+    label->setGeometry(twipsRect(240, 120, 1935, 285));
     Text1 = new QLineEdit(QStringLiteral("255"), this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twips(240, 480, 735, 285));
+    Text1->setGeometry(twipsRect(240, 480, 735, 285));
     Text1->installEventFilter(new DigitKeyFilter(this));
     label->setBuddy(Text1);
 
     // Neither is the default nor the cancel button.
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(240, 960, 735, 375));
+    Command1->setGeometry(twipsRect(240, 960, 735, 375));
     Command1->setAutoDefault(false);
     Command2 = new QPushButton(QStringLiteral("Cancel"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips(1320, 960, 735, 375));
+    Command2->setGeometry(twipsRect(1320, 960, 735, 375));
     Command2->setAutoDefault(false);
     connect(Command1, &QPushButton::clicked, this, &frmMAPSetAlpha::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmMAPSetAlpha::reject);

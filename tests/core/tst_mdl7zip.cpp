@@ -2,6 +2,7 @@
 // archiver (nvcompress and 7z, found on PATH).
 #include "core/mdl7zip.h"
 #include "core/programstate.h"
+#include "tests/fixtures/fixturefile.h"
 #include "tests/fixtures/tgawriter.h"
 #include "tests/support/failingdisk.h"
 
@@ -26,13 +27,6 @@ const QRgb kBlue = qRgb(0, 0, 255);
 void writeSolidTga(const QString &path, QRgb colour, int size = 32)
 {
     fixtures::writeTga(path, size, size, [colour](int, int) { return colour; });
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QByteArray readFile(const QString &path)
@@ -185,8 +179,8 @@ void TestMdl7Zip::passesPathsThatAShellOrTheToolWouldMisread()
 void TestMdl7Zip::reportsEachJobInListOrderAndKeepsTheOldTargetOfAFailedOne()
 {
     writeSolidTga(file("good.tga"), kRed);
-    writeFile(file("bad.tga"), "not a picture");
-    writeFile(file("old.dds"), "the older texture");
+    fixtures::writeFixtureFile(file("bad.tga"), "not a picture");
+    fixtures::writeFixtureFile(file("old.dds"), "the older texture");
     setJobs({{file("good.tga"), file("one.dds")}, {file("bad.tga"), file("old.dds")}, {file("good.tga"), file("three.dds")}});
 
     RunnerReport report;
@@ -207,7 +201,7 @@ void TestMdl7Zip::reportsEachJobInListOrderAndKeepsTheOldTargetOfAFailedOne()
 
 void TestMdl7Zip::runsJobsWithTheSameTargetOnceWithTheLaterSource()
 {
-    writeFile(file("bad.tga"), "not a picture"); // would fail, were it run
+    fixtures::writeFixtureFile(file("bad.tga"), "not a picture"); // would fail, were it run
     writeSolidTga(file("blue.tga"), kBlue);
     setJobs({{file("bad.tga"), file("tile.dds")}, {file("blue.tga"), file("./tile.dds")}});
 
@@ -226,7 +220,7 @@ void TestMdl7Zip::reportsACompressorThatCouldNotWriteAWholeTexture()
         QSKIP(qPrintable(disk.skipReason()));
     writeSolidTga(file("big.tga"), kRed, 256);
     const QString target = disk.path() + "/big.dds";
-    writeFile(target, "the older texture");
+    fixtures::writeFixtureFile(target, "the older texture");
     disk.fill();
     setJobs({{file("big.tga"), target}});
 
@@ -266,15 +260,14 @@ void TestMdl7Zip::reportsAMissingProgramByName()
 
 void TestMdl7Zip::extractsAnArchiveWithFoldersFlatReplacingFiles()
 {
-    QVERIFY(QDir(m_dir->path()).mkpath("in/data/deep"));
-    writeFile(file("in/data/deep/one.txt"), "one");
-    writeFile(file("in/data/two.txt"), "two");
-    writeFile(file("in/three.txt"), "three");
+    fixtures::writeFixtureFile(file("in/data/deep/one.txt"), "one");
+    fixtures::writeFixtureFile(file("in/data/two.txt"), "two");
+    fixtures::writeFixtureFile(file("in/three.txt"), "three");
     const QString archive = file("-my update.7z");
     const ProcessResult made = runHidden("7z", {"a", "--", archive, "data", "three.txt"}, file("in"));
     QVERIFY2(made.ok(), made.output.constData());
     QVERIFY(QDir(m_dir->path()).mkdir("-out folder"));
-    writeFile(file("-out folder/two.txt"), "older");
+    fixtures::writeFixtureFile(file("-out folder/two.txt"), "older");
 
     RunnerReport report;
     QCOMPARE(mdl7Zip::Extract7ZipArchive(archive, file("-out folder"), &report), 0);
@@ -291,7 +284,7 @@ void TestMdl7Zip::extractsAnArchiveWithFoldersFlatReplacingFiles()
 
 void TestMdl7Zip::reportsACorruptArchive()
 {
-    writeFile(file("update.7z"), QByteArray("7z\xBC\xAF\x27\x1C", 6) + QByteArray(200, 'x'));
+    fixtures::writeFixtureFile(file("update.7z"), QByteArray("7z\xBC\xAF\x27\x1C", 6) + QByteArray(200, 'x'));
 
     RunnerReport report;
     const int code = mdl7Zip::Extract7ZipArchive(file("update.7z"), file("out"), &report);

@@ -423,6 +423,8 @@ void TstFrmMAPMain::closingADialogCountsAsCancel()
         d->close();
     });
     rightClick(e.editor->Command1.at(4));
+    QCOMPARE(frmMAPDet::DetailResultIndex, int16_t(-1));
+    QCOMPARE(e.editor->MAPChanged, int16_t(0));
     onDialog<frmMAPSetAlpha>([](frmMAPSetAlpha *d) { QTest::mouseClick(d->Command1, Qt::LeftButton); });
     QTest::mouseClick(e.editor->Command5, Qt::LeftButton);
     e.editor->MAPChanged = 0;
@@ -585,7 +587,7 @@ void TstFrmMAPMain::theLabelsAndTipsSayWhatTheButtonsDo()
     QCOMPARE(e.editor->Command5->text(), QStringLiteral("Change  all Alpha"));
     QCOMPARE(e.editor->Command1.at(17)->accessibleName(), QStringLiteral("Palette entry 17"));
     QCOMPARE(e.editor->Text1.at(14)->accessibleName(), QStringLiteral("Longtitude"));
-    QVERIFY(e.editor->Label4->text().startsWith(QStringLiteral("Left click:\nChange color.\nRight click:\nSee details.")));
+    QVERIFY(e.editor->Label4->text().startsWith(QStringLiteral("Left click: Change color.\nRight click: See details.\n")));
     QVERIFY(e.editor->Label4->text().endsWith(
         QStringLiteral("WARNING\nNo alpha data are exported or imported with BMP or ACT format (only with PAL format).")));
     const kv::PaletteEntry &p = entry(5);
