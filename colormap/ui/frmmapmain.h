@@ -100,6 +100,10 @@ private:
     // reads or overwrites the inverse colour.
     void StopFlashing();
     void showError(const QString &text);
+    // The colour dialog, started from the last colour; false when cancelled.
+    bool colorChosen();
+    // The entry in the last dialog colour, its alpha kept.
+    kv::PaletteEntry withLastDialogColor(kv::PaletteEntry entry) const;
     // The palette file dialog, which keeps its last type and name between
     // exports and imports; nullopt when cancelled.
     std::optional<kv::FileChoice> paletteFileChosen(bool open);

@@ -59,22 +59,32 @@ kv::Palette frmMAPMain::buttonPalette() const
 
 // --- One entry --------------------------------------------------------------
 
+bool frmMAPMain::colorChosen()
+{
+    const std::optional<uint32_t> chosen = kv::dialogs().chooseColor(uint32_t(m_lastDialogColor));
+    if (chosen)
+        m_lastDialogColor = int32_t(*chosen & 0xFFFFFF);
+    return chosen.has_value();
+}
+
+kv::PaletteEntry frmMAPMain::withLastDialogColor(kv::PaletteEntry entry) const
+{
+    int16_t R = 0, G = 0, B = 0;
+    ColorCodeToRGB(m_lastDialogColor, R, G, B);
+    entry.R = uint8_t(R);
+    entry.G = uint8_t(G);
+    entry.B = uint8_t(B);
+    return entry;
+}
+
 void frmMAPMain::Command1_Click(int index)
 {
     StopFlashing();
     QPushButton *button = Command1.at(index);
     m_lastDialogColor = kv::backColor(button);
-    const std::optional<uint32_t> chosen = kv::dialogs().chooseColor(uint32_t(m_lastDialogColor));
-    if (!chosen)
+    if (!colorChosen())
         return;
-    m_lastDialogColor = int32_t(*chosen & 0xFFFFFF);
-    int16_t R = 0, G = 0, B = 0;
-    ColorCodeToRGB(m_lastDialogColor, R, G, B);
-    kv::PaletteEntry entry = kv::state().ColorMap.Palette[std::size_t(index)];
-    entry.R = uint8_t(R);
-    entry.G = uint8_t(G);
-    entry.B = uint8_t(B);
-    setEntry(index, entry);
+    setEntry(index, withLastDialogColor(kv::state().ColorMap.Palette[std::size_t(index)]));
     MAPNeedSave();
 }
 
@@ -94,18 +104,11 @@ void frmMAPMain::Command1_RightDown(int index)
 void frmMAPMain::Command2_Click()
 {
     StopFlashing();
-    const std::optional<uint32_t> chosen = kv::dialogs().chooseColor(uint32_t(m_lastDialogColor));
-    if (!chosen)
+    if (!colorChosen())
         return;
-    m_lastDialogColor = int32_t(*chosen & 0xFFFFFF);
-    int16_t R = 0, G = 0, B = 0;
-    ColorCodeToRGB(m_lastDialogColor, R, G, B);
     kv::Palette palette = kv::state().ColorMap.Palette;
-    for (kv::PaletteEntry &e : palette) {
-        e.R = uint8_t(R);
-        e.G = uint8_t(G);
-        e.B = uint8_t(B);
-    }
+    for (kv::PaletteEntry &e : palette)
+        e = withLastDialogColor(e);
     setPalette(palette);
     MAPNeedSave();
 }
