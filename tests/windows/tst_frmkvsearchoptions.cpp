@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
+#include <QTableView>
 #include <QTimer>
 #include <memory>
 
@@ -274,6 +275,8 @@ void TstFrmKVSearchOptions::searchFindsThePatternShowsTheResultsAndASecondSearch
     QCOMPARE(kv::state().SearchResults, (std::vector<int32_t>{0, 5, width + 1, 3 * width}));
     QVERIFY(m_editor->main->chkShowResults->isChecked());
     QVERIFY(kv::forms().frmKVSearchResults->isVisible());
+    // The list shows what the scan found: the busy flag is free again for it.
+    QCOMPARE(kv::forms().frmKVSearchResults->ListRes->model()->rowCount(), 3);
     QVERIFY(!m_editor->main->PB3->isVisible());
 
     open();
@@ -282,6 +285,7 @@ void TstFrmKVSearchOptions::searchFindsThePatternShowsTheResultsAndASecondSearch
     typeInto(text(w, 1), QStringLiteral("5"));
     clickOn(child<QPushButton>(w, "cmdSearch"));
     QCOMPARE(kv::state().SearchResults, (std::vector<int32_t>{0, 1, 2 * width}));
+    QCOMPARE(kv::forms().frmKVSearchResults->ListRes->model()->rowCount(), 2);
 }
 
 void TstFrmKVSearchOptions::aSearchIsRefusedWhileOneRuns()
