@@ -8,6 +8,7 @@
 #include "editor/tilesearch.h"
 #include "editor/ui/frmkvmain.h"
 #include "editor/ui/frmkvsearchresults.h"
+#include "editor/ui/progressbar.h"
 #include "platform/units.h"
 
 #include <QCheckBox>
@@ -235,29 +236,19 @@ void SearchTerrain()
         if (!guard.started())
             return;
         kv::ProgramState &s = kv::state();
-        FrmKVMain *main = kv::forms().FrmKVMain;
-        if (main) {
-            main->PBMin = 1;
-            main->PBRange = s.MapWidth;
-            main->SetPB3(1);
-            main->PB3->show();
-        }
-        // The bar moves and events run once per percent of the rows; user
-        // input waits, so nothing changes the map under the scan.
+        kv::startBar(1, s.MapWidth);
+        // The bar moves once per percent of the rows.
         int64_t shownPercent = -1;
         kv::SearchTerrain(s.LxArr, s.MapWidth, s.SearchCriteria, s.SearchResults, [&](int32_t y) {
             const int64_t percent = int64_t(y) * 100 / s.MapWidth;
             if (percent == shownPercent)
                 return;
             shownPercent = percent;
-            if (main)
-                main->SetPB3(y);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            kv::stepBar(y);
         });
-        if (main) {
-            main->PB3->hide();
+        kv::endBar();
+        if (FrmKVMain *main = kv::forms().FrmKVMain)
             main->chkShowResults->setChecked(true);
-        }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     // The list fill guards itself.

@@ -10,6 +10,7 @@
 #include "editor/ui/frmkvfeatures.h"
 #include "editor/ui/frmkvmain.h"
 #include "editor/ui/frmkvsearchresults.h"
+#include "editor/ui/progressbar.h"
 #include "editor/ui/frmkvtilepal.h"
 #include "mapview/ui/frmkvtheaterpreview.h"
 #include "platform/units.h"
@@ -88,18 +89,15 @@ void setMainText(const char *name, const QString &text)
 
 void showProgressBar(bool visible)
 {
-    if (FrmKVMain *m = mainWindow(); m && m->PB3)
-        m->PB3->setVisible(visible);
+    if (visible)
+        kv::startBar(0, 100);
+    else
+        kv::endBar();
 }
 
 void startProgress()
 {
-    if (FrmKVMain *m = mainWindow()) {
-        m->PBMin = 0;
-        m->PBRange = 100;
-        m->SetPB3(0);
-    }
-    showProgressBar(true);
+    kv::startBar(0, 100);
 }
 
 int64_t level0Element(int32_t x0, int32_t y0)

@@ -7,6 +7,7 @@
 #include "core/ui/errorbox.h"
 #include "core/ui/forms.h"
 #include "editor/ui/frmkvmain.h"
+#include "editor/ui/progressbar.h"
 #include "mapview/featureexport.h"
 #include "mapview/postmapwriter.h"
 #include "mapview/tileblockfile.h"
@@ -25,18 +26,6 @@ using namespace kv::mapwindow;
 namespace {
 
 const QString kExportFilter = QStringLiteral("Export Files | *.exp");
-
-// Progress on the main control window's bar. The bar is repainted between
-// rows; the user's input waits, so nothing changes the map meanwhile.
-kv::Progress barProgress()
-{
-    return kv::Progress{[](double percent) {
-                            if (FrmKVMain *m = mainWindow())
-                                m->SetPB3(int32_t(percent));
-                            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                        },
-                        {}};
-}
 
 // Runs a tile block transfer and hides the bar; a failure is reported.
 // True when the transfer went through.
@@ -84,7 +73,7 @@ bool FrmKVMap::SaveTheater(const QString &name)
         // in case is another file, which the dialog did not ask to replace.
         const bool loadedPair = name.isEmpty();
         kv::savePostMap(loadedPair ? kv::resolvePath(target->L) : target->L,
-                        loadedPair ? kv::resolvePath(target->O) : target->O, s.MapWidth, s.LxArr, barProgress());
+                        loadedPair ? kv::resolvePath(target->O) : target->O, s.MapWidth, s.LxArr, kv::barProgress());
     } catch (const kv::FileError &e) {
         failure = e.message();
     } catch (const std::bad_alloc &) {
@@ -126,7 +115,7 @@ void FrmKVMap::ExportTiles(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     }
     startProgress();
     runBlockTransfer([&] {
-        const kv::TileBlock block = kv::ExportTileBlock(s.LxArr, s.MapWidth, *region, barProgress());
+        const kv::TileBlock block = kv::ExportTileBlock(s.LxArr, s.MapWidth, *region, kv::barProgress());
         // The chosen name as it is: the dialog asked only about that file.
         kv::saveTileBlockFile(choice->path, block);
     });
@@ -149,7 +138,7 @@ void FrmKVMap::ImportTiles(int32_t x, int32_t y)
         // The whole file is checked before any post changes.
         const kv::TileBlock block = kv::readTileBlockFile(kv::resolvePath(choice->path));
         startProgress();
-        kv::ImportTileBlock(s.LxArr, s.MapWidth, block, x, y, barProgress());
+        kv::ImportTileBlock(s.LxArr, s.MapWidth, block, x, y, kv::barProgress());
     });
     if (!imported)
         return;
