@@ -1,0 +1,174 @@
+#include "rebuild/theaterbuilder.h"
+#include "core/debuglog.h"
+#include "core/numtext.h"
+#include "library/gridmath.h"
+#include "platform/fileerror.h"
+#include "platform/paths.h"
+#include "platform/readfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace kv::rebuild {
+
+namespace {
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+int32_t side(int32_t mapWidth, int level)
+{
+    return level <= 2 ? mapWidth << (2 - level) : mapWidth >> (level - 2);
+}
+
+std::vector<int16_t> heights(qint64 count, const QString &forFile)
+{
+    try {
+        return std::vector<int16_t>(std::size_t(count), 0);
+    } catch (const std::bad_alloc &) {
+        throw FileError(QStringLiteral("\"%1\": not enough memory for %2 heights").arg(shown(forFile)).arg(count));
+    }
+}
+
+void readElv(const QString &path, int32_t n, BuilderReport &report)
+{
+    report.SetPB1_Max(1);
+    report.SetPB1_val(0);
+    const QByteArray data = readWholeFile(path);
+    const qint64 count = qint64(n) * n;
+    if (data.size() != count * 2)
+        throw FileError(QStringLiteral("\"%1\": the file is %2 bytes long; this theater needs %3 × %3 heights of 2 bytes")
+                            .arg(shown(path)).arg(data.size()).arg(n));
+    auto &arr = modTheaterBuilder().BldElvArr[0];
+    arr = heights(count, path);
+    std::memcpy(arr.data(), data.constData(), std::size_t(data.size()));
+    segmentRowDone(report);
+}
+
+void readL0(const QString &path, int32_t n, BuilderReport &report)
+{
+    const int32_t s = n / 16;
+    report.SetPB1_Max(s);
+    report.SetPB1_val(0);
+    const QString oPath = o0PathOf(path);
+    const QByteArray o = readWholeFile(oPath);
+    const QByteArray l = readWholeFile(path);
+    if (o.size() != qint64(s) * s * 4)
+        throw FileError(QStringLiteral("\"%1\": the offset file is %2 bytes long; this theater's level 0 needs %3 entries of 4 bytes")
+                            .arg(shown(oPath)).arg(o.size()).arg(qint64(s) * s));
+    auto &arr = modTheaterBuilder().BldElvArr[0];
+    arr = heights(qint64(n) * n, path);
+    DebugWrite(QStringLiteral("Redimed L0ElvArr, 1 to %1 (x2)").arg(n));
+    for (int32_t segY = 1; segY <= s; ++segY) {
+        for (int32_t segX = 1; segX <= s; ++segX) {
+            const qint64 e = qint64(segY - 1) * s + (segX - 1);
+            const qint32 offset = qFromLittleEndian<qint32>(o.constData() + e * 4);
+            if (offset < 0 || qint64(offset) + 2304 > l.size())
+                throw FileError(QStringLiteral("\"%1\": segment (%2, %3) lies at offset %4, outside the level file (%5 bytes)")
+                                    .arg(shown(path)).arg(segX).arg(segY).arg(offset).arg(l.size()));
+            const char *rec = l.constData() + offset;
+            int16_t *bottomLeft = arr.data() + (SegToSerial(segX, segY, 1, 1, n) - 1);
+            for (int py = 0; py < 16; ++py)
+                for (int px = 0; px < 16; ++px, rec += 9)
+                    bottomLeft[qint64(py) * n + px] = qFromLittleEndian<qint16>(rec + 4);
+        }
+        segmentRowDone(report);
+    }
+    DebugWrite(QStringLiteral("Closed L&O Files..."));
+}
+
+} // namespace
+
+TheaterBuilder &modTheaterBuilder()
+{
+    static TheaterBuilder builder;
+    return builder;
+}
+
+QString folderOf(const QString &path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int slash = int(p.lastIndexOf(QLatin1Char('/')));
+    if (slash < 0)
+        return QString();
+    return withTrailingSeparator(resolvePath(p.left(slash + 1)));
+}
+
+void ResetElvArrays()
+{
+    for (auto &arr : modTheaterBuilder().BldElvArr)
+        std::vector<int16_t>().swap(arr);
+}
+
+void DownsampleElevation(int32_t level, int32_t method, int32_t mapWidth)
+{
+    if (level < 1 || level > 5)
+        return;
+    auto &arr = modTheaterBuilder().BldElvArr;
+    if (level >= 2)
+        std::vector<int16_t>().swap(arr[std::size_t(level - 2)]);
+    const int32_t n = side(mapWidth, level - 1);
+    auto &target = arr[std::size_t(level)];
+    std::vector<int16_t>().swap(target);
+    target = heights(qint64(n / 2) * (n / 2), QStringLiteral("level %1").arg(level));
+    BreakElv(arr[std::size_t(level - 1)].data(), n * n, n, method, target.data());
+}
+
+QString o0PathOf(const QString &l0Path)
+{
+    QString o = l0Path;
+    if (o.endsWith(QLatin1String(".l0"), Qt::CaseInsensitive)) {
+        QChar &c = o[o.size() - 2];
+        c = c == QLatin1Char('L') ? QLatin1Char('O') : QLatin1Char('o');
+    } else {
+        o.chop(3);
+        o += QStringLiteral(".o0");
+    }
+    return resolvePath(o);
+}
+
+SourceCheck checkElevationSource(ElvSourceType type, const QString &path, int32_t mapWidth)
+{
+    const qint64 n = 4 * qint64(mapWidth);
+    if (type == SourceL0) {
+        const QString o = o0PathOf(path);
+        if (!theaterFileExists(o))
+            return SourceCheck::NoO0;
+        return QFileInfo(o).size() == (n / 16) * (n / 16) * 4 ? SourceCheck::Fits : SourceCheck::WrongSize;
+    }
+    return QFileInfo(path).size() == n * n * 2 ? SourceCheck::Fits : SourceCheck::WrongSize;
+}
+
+void ReadElevationFile(ElvSourceType type, const QString &path, int32_t mapWidth, BuilderReport &report)
+{
+    const int32_t n = 4 * mapWidth;
+    if (type == SourceELV)
+        readElv(path, n, report);
+    else
+        readL0(path, n, report);
+}
+
+int32_t tileCodeRunRows(int32_t mapWidth, bool withL345)
+{
+    const double w = mapWidth;
+    double rows = w / 4 + w / 8;
+    if (withL345)
+        rows += w / 32 + w / 64 + w / 128;
+    return int32_t(roundHalfEven(rows));
+}
+
+int32_t elevationRunRows(int32_t mapWidth, ElvSourceType type)
+{
+    const double w = mapWidth;
+    const double read = type == SourceL0 ? w / 4 : 1;
+    return int32_t(roundHalfEven(read + w / 4 + w / 8 + w / 16 + w / 32 + w / 64 + w / 128 + w / 16));
+}
+
+} // namespace kv::rebuild
