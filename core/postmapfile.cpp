@@ -26,48 +26,6 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// Segments per side from the O file's length, which must be 4 × S² bytes.
-int32_t segmentsPerSide(const QByteArray &o, const QString &oFile)
-{
-    const qint64 length = o.size();
-    if (length == 0)
-        throw FileError(QStringLiteral("\"%1\": the offset file is empty").arg(shown(oFile)));
-    const qint64 entries = length / 4;
-    const auto s = qint64(roundHalfEven(std::sqrt(double(entries))));
-    if (length % 4 != 0 || s * s != entries)
-        throw FileError(QStringLiteral("\"%1\": the offset file is %2 bytes long, which is not 4 × S² bytes "
-                                       "for a whole number S of segments per side")
-                            .arg(shown(oFile), QString::number(length)));
-    // Post serials are signed 32-bit numbers.
-    const qint64 side = s * kSegmentSide;
-    if (side * side > std::numeric_limits<int32_t>::max())
-        throw FileError(QStringLiteral("\"%1\": a map of %2 segments per side is too large")
-                            .arg(shown(oFile), QString::number(s)));
-    return int32_t(s);
-}
-
-// Moves l to the segment the next O entry points at, which must lie whole
-// inside the L file.
-void seekSegment(BinaryReader &entries, BinaryReader &l, int32_t segX, int32_t segY, const QString &oFile)
-{
-    const qint32 offset = entries.i32();
-    if (offset < 0)
-        throw FileError(QStringLiteral("\"%1\": segment (%2, %3) has the negative offset %4 in \"%5\"")
-                            .arg(l.fileName(), QString::number(segX), QString::number(segY), QString::number(offset), shown(oFile)));
-    l.inside("segment (%1, %2) at offset %3", segX, segY, offset);
-    l.seek(offset, kSegmentBytes);
-}
-
-// Every entry must point at a whole segment inside the L file.
-void checkOffsets(const QByteArray &o, int32_t s, const QByteArray &lData, const QString &lFile, const QString &oFile)
-{
-    BinaryReader entries(o, shown(oFile));
-    BinaryReader l(lData, shown(lFile));
-    for (int32_t segY = 1; segY <= s; ++segY)
-        for (int32_t segX = 1; segX <= s; ++segX)
-            seekSegment(entries, l, segX, segY, oFile);
-}
-
 LxArray allocatePosts(int32_t side, const QString &oFile)
 {
     try {
@@ -105,7 +63,7 @@ void fillPosts(PostMap &map, const QByteArray &lData, const QByteArray &oData, i
     const qint64 total = qint64(map.LxArr.size());
     for (int32_t segY = 1; segY <= s; ++segY) {
         for (int32_t segX = 1; segX <= s; ++segX) {
-            seekSegment(entries, l, segX, segY, oFile);
+            seekPairSegment(entries, l, segX, segY, oFile);
             const char *src = lData.constData() + l.pos();
             // A stored segment is contiguous, bottom row first, each row left to right;
             // in the map its rows lie MapWidth posts apart.
@@ -134,12 +92,12 @@ PostMap readPair(const QString &lFile, const QString &oFile, const Progress &pro
     const QByteArray oData = readWholeFile(oFile);
     logLine(QStringLiteral("Opened L&O Files..."));
 
-    const int32_t s = segmentsPerSide(oData, oFile);
+    const int32_t s = pairSegmentsPerSide(oData, oFile);
     PostMap map;
     map.MapWidth = s * kSegmentSide;
     logLine(QStringLiteral("MapWidth is %1").arg(map.MapWidth));
 
-    checkOffsets(oData, s, lData, lFile, oFile);
+    checkPairOffsets(oData, s, lData, lFile, oFile);
     map.LxArr = allocatePosts(map.MapWidth, oFile);
     logLine(QStringLiteral("Redimed LxArr, 1 to %1").arg(qint64(map.MapWidth) * map.MapWidth));
 
@@ -150,6 +108,44 @@ PostMap readPair(const QString &lFile, const QString &oFile, const Progress &pro
 }
 
 } // namespace
+
+int32_t pairSegmentsPerSide(const QByteArray &o, const QString &oFile)
+{
+    const qint64 length = o.size();
+    if (length == 0)
+        throw FileError(QStringLiteral("\"%1\": the offset file is empty").arg(shown(oFile)));
+    const qint64 entries = length / 4;
+    const auto s = qint64(roundHalfEven(std::sqrt(double(entries))));
+    if (length % 4 != 0 || s * s != entries)
+        throw FileError(QStringLiteral("\"%1\": the offset file is %2 bytes long, which is not 4 × S² bytes "
+                                       "for a whole number S of segments per side")
+                            .arg(shown(oFile), QString::number(length)));
+    // Post serials are signed 32-bit numbers.
+    const qint64 side = s * kSegmentSide;
+    if (side * side > std::numeric_limits<int32_t>::max())
+        throw FileError(QStringLiteral("\"%1\": a map of %2 segments per side is too large")
+                            .arg(shown(oFile), QString::number(s)));
+    return int32_t(s);
+}
+
+void seekPairSegment(BinaryReader &entries, BinaryReader &l, int32_t segX, int32_t segY, const QString &oFile)
+{
+    const qint32 offset = entries.i32();
+    if (offset < 0)
+        throw FileError(QStringLiteral("\"%1\": segment (%2, %3) has the negative offset %4 in \"%5\"")
+                            .arg(l.fileName(), QString::number(segX), QString::number(segY), QString::number(offset), shown(oFile)));
+    l.inside("segment (%1, %2) at offset %3", segX, segY, offset);
+    l.seek(offset, kSegmentBytes);
+}
+
+void checkPairOffsets(const QByteArray &o, int32_t s, const QByteArray &lData, const QString &lFile, const QString &oFile)
+{
+    BinaryReader entries(o, shown(oFile));
+    BinaryReader l(lData, shown(lFile));
+    for (int32_t segY = 1; segY <= s; ++segY)
+        for (int32_t segX = 1; segX <= s; ++segX)
+            seekPairSegment(entries, l, segX, segY, oFile);
+}
 
 PostMap LoadLFile(const QString &lFile, const QString &oFile, const Progress &progress)
 {

@@ -2,6 +2,8 @@
 #include "core/lxpost.h"
 #include "core/progress.h"
 
+#include <QByteArray>
+
 #include <QString>
 #include <cstdint>
 
@@ -25,5 +27,22 @@ PostMap LoadLFile(const QString &lFile, const QString &oFile, const Progress &pr
 // The same reader for the pair of any level, without status text or log
 // lines; MapWidth is then that level's side.
 PostMap readLxPair(const QString &lFile, const QString &oFile, const Progress &progress = {});
+
+// The checks every L/O pair passes before it is indexed, shared by the
+// readers and writers of every level. Paths are only named in messages.
+
+// Segments per side S from the O file, which must be 4 × S² bytes long (S >= 1,
+// S × 16 posts per side within the post serials' 32 bits); FileError otherwise.
+int32_t pairSegmentsPerSide(const QByteArray &o, const QString &oFile);
+
+// Reads the next O entry from entries and moves l to the segment it points at,
+// which must lie whole inside the L file; a negative offset or one that leaves
+// less than a segment throws FileError naming the file and segment (segX, segY).
+class BinaryReader;
+void seekPairSegment(BinaryReader &entries, BinaryReader &l, int32_t segX, int32_t segY, const QString &oFile);
+
+// Every one of the S² entries of o must point at a whole segment inside l.
+void checkPairOffsets(const QByteArray &o, int32_t s, const QByteArray &l, const QString &lFile,
+                      const QString &oFile);
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace kv {
 
@@ -13,6 +14,16 @@ void saveFileAtomically(const QString &path, const QByteArray &data);
 // temporary files first and renamed only when both are complete.
 void saveFilePairAtomically(const QString &path1, const QByteArray &data1,
                             const QString &path2, const QByteArray &data2);
+
+// Files too large to hold twice are produced in pieces: the producer calls
+// put once per piece, in order. The pair's second file is produced after
+// the first is complete, so it may hold what the first one's producer
+// learned (an O file's offsets). An exception from a producer, or a failed
+// write, leaves the old files as they were.
+using ByteSink = std::function<void(const char *data, qint64 size)>;
+using ByteProducer = std::function<void(const ByteSink &put)>;
+void saveFilePairAtomically(const QString &path1, const ByteProducer &produce1,
+                            const QString &path2, const ByteProducer &produce2);
 
 } // namespace kv
 

@@ -1,0 +1,302 @@
+#include "core/levelpair.h"
+#include "core/binaryreader.h"
+#include "core/numtext.h"
+#include "core/postmapfile.h"
+#include "platform/readfile.h"
+#include "platform/savefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace kv {
+
+namespace {
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+int32_t segmentsOf(int32_t side)
+{
+    return side / kSegmentSide;
+}
+
+qint64 cells(int32_t side)
+{
+    return qint64(side) * side;
+}
+
+// A file's bytes, mapped where the system allows and read whole otherwise,
+// behind a QByteArray the bounds-checked reader can index.
+class FileBytes {
+public:
+    explicit FileBytes(const QString &path)
+    {
+        m_file.setFileName(path);
+        if (m_file.open(QIODevice::ReadOnly) && m_file.size() > 0) {
+            if (uchar *at = m_file.map(0, m_file.size())) {
+                m_data = QByteArray::fromRawData(reinterpret_cast<const char *>(at), qsizetype(m_file.size()));
+                return;
+            }
+        }
+        m_file.close();
+        m_data = readWholeFile(path);
+    }
+    const QByteArray &data() const { return m_data; }
+
+private:
+    QFile m_file;
+    QByteArray m_data;
+};
+
+ElevationGrid newGrid(int32_t side, const QString &file)
+{
+    try {
+        return ElevationGrid(std::size_t(cells(side)));
+    } catch (const std::bad_alloc &) {
+        throw FileError(QStringLiteral("\"%1\": not enough memory for a grid of %2 × %2 heights")
+                            .arg(shown(file), QString::number(side)));
+    }
+}
+
+void checkGrid(const ElevationGrid &grid, int32_t side, const QString &file)
+{
+    checkPairSide(side);
+    if (qint64(grid.size()) != cells(side))
+        throw FileError(QStringLiteral("Cannot save \"%1\": the grid holds %2 heights, not %3 × %3")
+                            .arg(shown(file), QString::number(grid.size()), QString::number(side)));
+}
+
+// The O file, checked against the side, and every entry against the L file.
+QByteArray checkedOffsets(const QString &lFile, const QString &oFile, const QByteArray &l, int32_t side)
+{
+    checkPairSide(side);
+    const QByteArray o = readWholeFile(oFile);
+    const qint64 expected = 4 * qint64(segmentsOf(side)) * segmentsOf(side);
+    if (o.size() != expected)
+        throw PairSizeError(QStringLiteral("\"%1\" is %2 bytes long; the offset file of a level of %3 × %3 posts "
+                                           "is %4 bytes long")
+                                .arg(shown(oFile), QString::number(o.size()), QString::number(side),
+                                     QString::number(expected)));
+    const int32_t s = pairSegmentsPerSide(o, oFile);
+    checkPairOffsets(o, s, l, lFile, oFile);
+    return o;
+}
+
+// Calls visit(segX, segY, stored bytes) for every entry of a checked pair.
+template <typename Visit>
+void forEachSegment(const QByteArray &l, const QByteArray &o, int32_t side, const QString &lFile,
+                    const QString &oFile, const Progress &progress, Visit visit)
+{
+    const int32_t s = segmentsOf(side);
+    BinaryReader entries(o, shown(oFile));
+    BinaryReader lr(l, shown(lFile));
+    for (int32_t segY = 1; segY <= s; ++segY) {
+        for (int32_t segX = 1; segX <= s; ++segX) {
+            seekPairSegment(entries, lr, segX, segY, oFile);
+            visit(segX, segY, l.constData() + lr.pos());
+        }
+        progress.set(roundHalfEven(segY * 100.0 / s));
+    }
+}
+
+// Index in the grid of post (1, 1) of segment (segX, segY).
+std::size_t gridStart(int32_t side, int32_t segX, int32_t segY)
+{
+    return std::size_t(segY - 1) * kSegmentSide * std::size_t(side) + std::size_t(segX - 1) * kSegmentSide;
+}
+
+// In memory a post's fields lie in the order and at the offsets of its 9
+// bytes on disk, so on a little-endian machine a segment is copied as it is.
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(LxPost) >= kPostBytes && offsetof(LxPost, TileOffset) == 0 && offsetof(LxPost, Elevation) == 4 &&
+              offsetof(LxPost, Palette) == 6 && offsetof(LxPost, X1) == 7 && offsetof(LxPost, X2) == 8);
+
+void decodeSegment(const char *src, LxPost *posts)
+{
+    for (int i = 0; i < kSegmentPosts; ++i, src += kPostBytes)
+        std::memcpy(static_cast<void *>(&posts[i]), src, kPostBytes);
+}
+
+void encodeSegment(const LxPost *posts, char *out)
+{
+    for (int i = 0; i < kSegmentPosts; ++i, out += kPostBytes)
+        std::memcpy(out, &posts[i], kPostBytes);
+}
+
+// Sets the heights of a segment's posts from the grid.
+void takeHeights(const ElevationGrid &grid, int32_t side, int32_t segX, int32_t segY, LxPost *posts)
+{
+    const int16_t *row = grid.data() + gridStart(side, segX, segY);
+    for (int inY = 0; inY < kSegmentSide; ++inY, row += side)
+        for (int inX = 0; inX < kSegmentSide; ++inX)
+            posts[inY * kSegmentSide + inX].Elevation = row[inX];
+}
+
+} // namespace
+
+void checkPairSide(int32_t side)
+{
+    // Post serials and grid indices are signed 32-bit numbers.
+    if (side <= 0 || side % kSegmentSide != 0 || cells(side) > std::numeric_limits<int32_t>::max())
+        throw FileError(QStringLiteral("A level of %1 × %1 posts cannot be read or written: its side must be a "
+                                       "positive multiple of 16 of at most 46336")
+                            .arg(side));
+}
+
+QString oPathOfLevelFile(const QString &lFile)
+{
+    const qsizetype n = lFile.size();
+    if (n < 3 || lFile[n - 3] != QLatin1Char('.') || !lFile[n - 1].isDigit()
+        || (lFile[n - 2] != QLatin1Char('l') && lFile[n - 2] != QLatin1Char('L')))
+        return {};
+    QString out = lFile;
+    out[n - 2] = lFile[n - 2] == QLatin1Char('L') ? QLatin1Char('O') : QLatin1Char('o');
+    return out;
+}
+
+ElevationGrid readPairElevations(const QString &lFile, const QString &oFile, int32_t side, const Progress &progress)
+{
+    progress.set(0);
+    const FileBytes l(lFile);
+    const QByteArray o = checkedOffsets(lFile, oFile, l.data(), side);
+    ElevationGrid grid = newGrid(side, oFile);
+    forEachSegment(l.data(), o, side, lFile, oFile, progress, [&](int32_t segX, int32_t segY, const char *src) {
+        int16_t *row = grid.data() + gridStart(side, segX, segY);
+        for (int inY = 0; inY < kSegmentSide; ++inY, row += side)
+            for (int inX = 0; inX < kSegmentSide; ++inX, src += kPostBytes)
+                row[inX] = qFromLittleEndian<qint16>(src + 4);
+    });
+    return grid;
+}
+
+ElevationGrid readElvGrid(const QString &file, int32_t side, const Progress &progress)
+{
+    checkPairSide(side);
+    progress.set(0);
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot open \"%1\": %2").arg(shown(file), in.errorString()));
+    const qint64 expected = 2 * cells(side);
+    if (in.size() != expected)
+        throw PairSizeError(QStringLiteral("\"%1\" is %2 bytes long; a grid of %3 × %3 heights is %4 bytes long")
+                                .arg(shown(file), QString::number(in.size()), QString::number(side),
+                                     QString::number(expected)));
+    ElevationGrid grid = newGrid(side, file);
+    // A few hundred rows at a time, so the bar moves on a large grid.
+    const int32_t rowsPerRead = std::max<int32_t>(1, (1 << 20) / side);
+    for (int32_t y = 0; y < side; y += rowsPerRead) {
+        const qint64 bytes = 2 * qint64(std::min(rowsPerRead, side - y)) * side;
+        if (in.read(reinterpret_cast<char *>(grid.data() + std::size_t(y) * std::size_t(side)), bytes) != bytes)
+            throw FileError(QStringLiteral("Cannot read \"%1\": %2").arg(shown(file), in.errorString()));
+        progress.set(roundHalfEven(double(y + bytes / 2 / side) * 100.0 / side));
+    }
+    return grid;
+}
+
+void writeElvGrid(const QString &file, const ElevationGrid &grid, int32_t side)
+{
+    checkGrid(grid, side, file);
+    saveFileAtomically(file, QByteArray::fromRawData(reinterpret_cast<const char *>(grid.data()),
+                                                      qsizetype(grid.size() * sizeof(int16_t))));
+}
+
+void writePair(const QString &lFile, const QString &oFile, int32_t side, const PairSegments &segments,
+               const Progress &progress)
+{
+    checkPairSide(side);
+    if (QFileInfo(lFile).absoluteFilePath() == QFileInfo(oFile).absoluteFilePath())
+        throw FileError(QStringLiteral("Cannot save \"%1\": the level file and the offset file would be one file")
+                            .arg(shown(lFile)));
+    progress.set(0);
+    const int32_t s = segmentsOf(side);
+    QByteArray o(4 * qsizetype(s) * s, '\0');
+    const auto writeL = [&](const ByteSink &put) {
+        // One segment row is encoded and handed over at a time.
+        QByteArray row(qsizetype(s) * kSegmentBytes, '\0');
+        std::array<LxPost, kSegmentPosts> posts{};
+        std::array<char, kSegmentBytes> flat{};
+        qint64 flatAt = -1; // where the first flat segment is stored
+        qint64 written = 0;
+        char *entry = o.data();
+        for (int32_t segY = 1; segY <= s; ++segY) {
+            char *out = row.data();
+            for (int32_t segX = 1; segX <= s; ++segX) {
+                posts.fill(LxPost{});
+                segments.Fill(segX, segY, posts.data());
+                encodeSegment(posts.data(), out);
+                qint64 offset = written;
+                if (segments.Flat && segments.Flat(posts.data())) {
+                    if (flatAt < 0) {
+                        flatAt = written;
+                        std::memcpy(flat.data(), out, kSegmentBytes);
+                    } else if (std::memcmp(flat.data(), out, kSegmentBytes) == 0) {
+                        offset = flatAt;
+                    }
+                }
+                if (offset == written) {
+                    if (written + kSegmentBytes > qint64(std::numeric_limits<int32_t>::max()) + 1)
+                        throw FileError(QStringLiteral("Cannot save \"%1\": the level file would pass 2^31 bytes, "
+                                                       "beyond what its offsets can address")
+                                            .arg(shown(lFile)));
+                    written += kSegmentBytes;
+                    out += kSegmentBytes;
+                }
+                qToLittleEndian<qint32>(qint32(offset), entry);
+                entry += 4;
+            }
+            put(row.constData(), out - row.constData());
+            progress.set(roundHalfEven(segY * 100.0 / s));
+        }
+    };
+    const auto writeO = [&o](const ByteSink &put) { put(o.constData(), o.size()); };
+    saveFilePairAtomically(lFile, writeL, oFile, writeO);
+}
+
+void writeNewPairFromGrid(const QString &lFile, const QString &oFile, const ElevationGrid &grid, int32_t side,
+                          const Progress &progress)
+{
+    checkGrid(grid, side, lFile);
+    PairSegments segments;
+    segments.Fill = [&](int32_t segX, int32_t segY, LxPost *posts) { takeHeights(grid, side, segX, segY, posts); };
+    segments.Flat = [](const LxPost *posts) {
+        return std::all_of(posts, posts + kSegmentPosts, [](const LxPost &p) { return p.Elevation == 0; });
+    };
+    writePair(lFile, oFile, side, segments, progress);
+}
+
+void rewritePairElevations(const QString &lFile, const QString &oFile, const ElevationGrid &grid, int32_t side,
+                           const Progress &progress)
+{
+    checkGrid(grid, side, lFile);
+    const auto l = std::make_unique<FileBytes>(lFile);
+    const QByteArray o = checkedOffsets(lFile, oFile, l->data(), side);
+    // The entries were checked above; each is read again as its segment is written.
+    const int32_t s = segmentsOf(side);
+    const char *const lData = l->data().constData();
+    PairSegments segments;
+    segments.Fill = [&](int32_t segX, int32_t segY, LxPost *posts) {
+        const qint64 entry = (qint64(segY - 1) * s + (segX - 1)) * 4;
+        const qint32 offset = qFromLittleEndian<qint32>(o.constData() + entry);
+        decodeSegment(lData + offset, posts);
+        takeHeights(grid, side, segX, segY, posts);
+    };
+    segments.Flat = [](const LxPost *posts) {
+        return std::all_of(posts, posts + kSegmentPosts,
+                           [](const LxPost &p) { return p.Elevation == 0 && p.TileOffset == 0x2000; });
+    };
+    writePair(lFile, oFile, side, segments, progress);
+}
+
+} // namespace kv
