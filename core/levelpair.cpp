@@ -212,56 +212,102 @@ void writeElvGrid(const QString &file, const ElevationGrid &grid, int32_t side)
                                                       qsizetype(grid.size() * sizeof(int16_t))));
 }
 
-void writePair(const QString &lFile, const QString &oFile, int32_t side, const PairSegments &segments,
-               const Progress &progress)
+namespace {
+
+void checkPairFiles(const QString &lFile, const QString &oFile, int32_t side)
 {
     checkPairSide(side);
     if (QFileInfo(lFile).absoluteFilePath() == QFileInfo(oFile).absoluteFilePath())
         throw FileError(QStringLiteral("Cannot save \"%1\": the level file and the offset file would be one file")
                             .arg(shown(lFile)));
+}
+
+// Encodes the L file a segment row at a time into put and fills o, the O file.
+void encodePair(const QString &lFile, int32_t side, const PairSegments &segments, const Progress &progress,
+                const ByteSink &put, QByteArray &o)
+{
     progress.set(0);
     const int32_t s = segmentsOf(side);
-    QByteArray o(4 * qsizetype(s) * s, '\0');
-    const auto writeL = [&](const ByteSink &put) {
-        // One segment row is encoded and handed over at a time.
-        QByteArray row(qsizetype(s) * kSegmentBytes, '\0');
-        std::array<LxPost, kSegmentPosts> posts{};
-        std::array<char, kSegmentBytes> flat{};
-        qint64 flatAt = -1; // where the first flat segment is stored
-        qint64 written = 0;
-        char *entry = o.data();
-        for (int32_t segY = 1; segY <= s; ++segY) {
-            char *out = row.data();
-            for (int32_t segX = 1; segX <= s; ++segX) {
-                posts.fill(LxPost{});
-                segments.Fill(segX, segY, posts.data());
-                encodeSegment(posts.data(), out);
-                qint64 offset = written;
-                if (segments.Flat && segments.Flat(posts.data())) {
-                    if (flatAt < 0) {
-                        flatAt = written;
-                        std::memcpy(flat.data(), out, kSegmentBytes);
-                    } else if (std::memcmp(flat.data(), out, kSegmentBytes) == 0) {
-                        offset = flatAt;
-                    }
+    o = QByteArray(4 * qsizetype(s) * s, '\0');
+    // One segment row is encoded and handed over at a time.
+    QByteArray row(qsizetype(s) * kSegmentBytes, '\0');
+    std::array<LxPost, kSegmentPosts> posts{};
+    std::array<char, kSegmentBytes> flat{};
+    qint64 flatAt = -1; // where the first flat segment is stored
+    qint64 written = 0;
+    char *entry = o.data();
+    for (int32_t segY = 1; segY <= s; ++segY) {
+        char *out = row.data();
+        for (int32_t segX = 1; segX <= s; ++segX) {
+            posts.fill(LxPost{});
+            segments.Fill(segX, segY, posts.data());
+            encodeSegment(posts.data(), out);
+            qint64 offset = written;
+            if (segments.Flat && segments.Flat(posts.data())) {
+                if (flatAt < 0) {
+                    flatAt = written;
+                    std::memcpy(flat.data(), out, kSegmentBytes);
+                } else if (std::memcmp(flat.data(), out, kSegmentBytes) == 0) {
+                    offset = flatAt;
                 }
-                if (offset == written) {
-                    if (written + kSegmentBytes > qint64(std::numeric_limits<int32_t>::max()) + 1)
-                        throw FileError(QStringLiteral("Cannot save \"%1\": the level file would pass 2^31 bytes, "
-                                                       "beyond what its offsets can address")
-                                            .arg(shown(lFile)));
-                    written += kSegmentBytes;
-                    out += kSegmentBytes;
-                }
-                qToLittleEndian<qint32>(qint32(offset), entry);
-                entry += 4;
             }
-            put(row.constData(), out - row.constData());
-            progress.set(roundHalfEven(segY * 100.0 / s));
+            if (offset == written) {
+                if (written + kSegmentBytes > qint64(std::numeric_limits<int32_t>::max()) + 1)
+                    throw FileError(QStringLiteral("Cannot save \"%1\": the level file would pass 2^31 bytes, "
+                                                   "beyond what its offsets can address")
+                                        .arg(shown(lFile)));
+                written += kSegmentBytes;
+                out += kSegmentBytes;
+            }
+            qToLittleEndian<qint32>(qint32(offset), entry);
+            entry += 4;
         }
-    };
+        put(row.constData(), out - row.constData());
+        progress.set(roundHalfEven(segY * 100.0 / s));
+    }
+}
+
+} // namespace
+
+void writePair(const QString &lFile, const QString &oFile, int32_t side, const PairSegments &segments,
+               const Progress &progress)
+{
+    checkPairFiles(lFile, oFile, side);
+    QByteArray o;
+    const auto writeL = [&](const ByteSink &put) { encodePair(lFile, side, segments, progress, put, o); };
     const auto writeO = [&o](const ByteSink &put) { put(o.constData(), o.size()); };
     saveFilePairAtomically(lFile, writeL, oFile, writeO);
+}
+
+void writePair(StagedFileSet &set, const QString &lFile, const QString &oFile, int32_t side,
+               const PairSegments &segments, const Progress &progress)
+{
+    checkPairFiles(lFile, oFile, side);
+    const int l = set.stage(lFile);
+    const int oIndex = set.stage(oFile);
+    QByteArray o;
+    encodePair(lFile, side, segments, progress, [&](const char *data, qint64 size) { set.write(l, data, size); }, o);
+    set.write(oIndex, o);
+}
+
+struct StoredPair::Data {
+    FileBytes l;
+    QByteArray o;
+    int32_t s;
+    Data(const QString &lFile, const QString &oFile, int32_t side)
+        : l(lFile), o(checkedOffsets(lFile, oFile, l.data(), side)), s(segmentsOf(side)) {}
+};
+
+StoredPair::StoredPair(const QString &lFile, const QString &oFile, int32_t side)
+    : m(std::make_unique<Data>(lFile, oFile, side)) {}
+
+StoredPair::~StoredPair() = default;
+
+void StoredPair::read(int32_t segX, int32_t segY, LxPost *posts) const
+{
+    // The entries were checked when the pair was opened.
+    const qint64 entry = (qint64(segY - 1) * m->s + (segX - 1)) * 4;
+    decodeSegment(m->l.data().constData() + qFromLittleEndian<qint32>(m->o.constData() + entry), posts);
 }
 
 void writeNewPairFromGrid(const QString &lFile, const QString &oFile, const ElevationGrid &grid, int32_t side,
@@ -280,16 +326,10 @@ void rewritePairElevations(const QString &lFile, const QString &oFile, const Ele
                            const Progress &progress)
 {
     checkGrid(grid, side, lFile);
-    const auto l = std::make_unique<FileBytes>(lFile);
-    const QByteArray o = checkedOffsets(lFile, oFile, l->data(), side);
-    // The entries were checked above; each is read again as its segment is written.
-    const int32_t s = segmentsOf(side);
-    const char *const lData = l->data().constData();
+    const StoredPair old(lFile, oFile, side);
     PairSegments segments;
     segments.Fill = [&](int32_t segX, int32_t segY, LxPost *posts) {
-        const qint64 entry = (qint64(segY - 1) * s + (segX - 1)) * 4;
-        const qint32 offset = qFromLittleEndian<qint32>(o.constData() + entry);
-        decodeSegment(lData + offset, posts);
+        old.read(segX, segY, posts);
         takeHeights(grid, side, segX, segY, posts);
     };
     segments.Flat = [](const LxPost *posts) {

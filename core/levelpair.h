@@ -6,12 +6,15 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The elevations of a level pair of any side S (level 0: S = 4 × MapWidth)
 // and the ELV grid. A grid holds S² heights, element (y - 1) × S + (x - 1)
 // for x, y from 1 (y = 1 the bottom row): the ELV file's own order.
 namespace kv {
+
+class StagedFileSet;
 
 using ElevationGrid = std::vector<int16_t>;
 
@@ -61,6 +64,28 @@ struct PairSegments {
 // 32-bit) or a write fails; the old files are then left as they were.
 void writePair(const QString &lFile, const QString &oFile, int32_t side, const PairSegments &segments,
                const Progress &progress = {});
+
+// The same pair staged into a set of files that go in together (a rebuild's
+// levels): both files are added to set, which commits or discards them.
+void writePair(StagedFileSet &set, const QString &lFile, const QString &oFile, int32_t side,
+               const PairSegments &segments, const Progress &progress = {});
+
+// An existing pair checked against the side (PairSizeError, FileError as for
+// the reader) whose segments are then read one at a time, never decoded
+// whole. The L file stays open (mapped where possible) while it lives.
+class StoredPair {
+public:
+    StoredPair(const QString &lFile, const QString &oFile, int32_t side);
+    ~StoredPair();
+    StoredPair(const StoredPair &) = delete;
+    StoredPair &operator=(const StoredPair &) = delete;
+    // The 256 posts of segment (segX, segY), both from 1, as stored.
+    void read(int32_t segX, int32_t segY, LxPost *posts) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> m;
+};
 
 // A new pair of the grid: tiles, palettes and X values 0; a segment of all
 // zero heights is flat.
