@@ -1,4 +1,5 @@
 #include "rebuild/levelpair.h"
+#include "core/levelpair.h"
 #include "platform/fileerror.h"
 #include "platform/paths.h"
 #include "platform/readfile.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kv::rebuild {
@@ -25,63 +27,6 @@ QString shown(const QString &path)
 {
     throw FileError(QStringLiteral("\"%1\": %2").arg(shown(path), why));
 }
-
-void decodeSegment(const uchar *src, LxPost *posts)
-{
-    for (int r = 0; r < kSegmentPosts; ++r, src += kPostBytes) {
-        posts[r].TileOffset = qFromLittleEndian<qint32>(src);
-        posts[r].Elevation = qFromLittleEndian<qint16>(src + 4);
-        posts[r].Palette = src[6];
-        posts[r].X1 = src[7];
-        posts[r].X2 = src[8];
-    }
-}
-
-void encodeSegment(const LxPost *posts, char *out)
-{
-    for (int r = 0; r < kSegmentPosts; ++r, out += kPostBytes) {
-        qToLittleEndian<qint32>(posts[r].TileOffset, out);
-        qToLittleEndian<qint16>(posts[r].Elevation, out + 4);
-        out[6] = char(posts[r].Palette);
-        out[7] = char(posts[r].X1);
-        out[8] = char(posts[r].X2);
-    }
-}
-
-// The existing pair: its O entries in memory, its L file mapped, both checked
-// against the level before anything is read through them.
-class ExistingPair {
-public:
-    ExistingPair(const LevelPairPaths &paths, int32_t segments) : m_l(paths.L)
-    {
-        m_o = readWholeFile(paths.O);
-        const qint64 entries = qint64(segments) * segments;
-        if (m_o.size() != entries * 4)
-            refuse(paths.O, QStringLiteral("the offset file is %1 bytes long; this level needs %2 entries of 4 bytes")
-                                .arg(m_o.size()).arg(entries));
-        if (!m_l.open(QIODevice::ReadOnly))
-            refuse(paths.L, m_l.errorString());
-        const qint64 size = m_l.size();
-        if (size > 0) {
-            m_data = m_l.map(0, size);
-            if (!m_data)
-                refuse(paths.L, m_l.errorString());
-        }
-        for (qint64 e = 0; e < entries; ++e) {
-            const qint32 offset = entry(e);
-            if (offset < 0 || qint64(offset) + kSegmentBytes > size)
-                refuse(paths.O, QStringLiteral("segment (%1, %2) lies at offset %3, outside the level file \"%4\" (%5 bytes)")
-                                    .arg(e % segments + 1).arg(e / segments + 1).arg(offset).arg(shown(paths.L)).arg(size));
-        }
-    }
-    qint32 entry(qint64 e) const { return qFromLittleEndian<qint32>(m_o.constData() + e * 4); }
-    const uchar *segment(qint64 e) const { return m_data + entry(e); }
-
-private:
-    QFile m_l;
-    QByteArray m_o;
-    const uchar *m_data = nullptr;
-};
 
 } // namespace
 
@@ -111,49 +56,25 @@ void writeLevelPair(StagedFileSet &set, const LevelPairPaths &paths, int32_t sid
     const int32_t s = side / kSegmentSide;
     report.SetPB1_Max(s);
     report.SetPB1_val(0);
-    std::optional<ExistingPair> old;
+    std::optional<StoredPair> old;
     if (paths.Exists)
-        old.emplace(paths, s);
-    const int l = set.stage(paths.L);
-    const int o = set.stage(paths.O);
-
-    QByteArray entries(qsizetype(s) * s * 4, Qt::Uninitialized);
-    QByteArray row(qsizetype(s) * kSegmentBytes, Qt::Uninitialized);
-    QByteArray sharedBytes;
-    qint64 shared = -1;
-    LxPost posts[kSegmentPosts];
-    for (int32_t sy = 1; sy <= s; ++sy) {
-        char *out = row.data();
-        for (int32_t sx = 1; sx <= s; ++sx) {
-            const qint64 e = qint64(sy - 1) * s + (sx - 1);
-            if (old)
-                decodeSegment(old->segment(e), posts);
-            else
-                std::fill(std::begin(posts), std::end(posts), LxPost{});
-            rule(sx, sy, posts);
-            encodeSegment(posts, out);
-            qint64 offset = set.size(l) + (out - row.constData());
-            if (empty(sx, sy, posts)) {
-                if (shared < 0) {
-                    shared = offset;
-                    sharedBytes = QByteArray(out, kSegmentBytes);
-                } else if (std::memcmp(sharedBytes.constData(), out, kSegmentBytes) == 0) {
-                    offset = -1;
-                }
-            }
-            if (offset < 0) {
-                offset = shared;
-            } else {
-                if (offset > std::numeric_limits<qint32>::max())
-                    refuse(paths.L, QStringLiteral("the level file would outgrow its 32-bit offsets"));
-                out += kSegmentBytes;
-            }
-            qToLittleEndian<qint32>(qint32(offset), entries.data() + e * 4);
-        }
-        set.write(l, row.constData(), out - row.constData());
-        segmentRowDone(report);
-    }
-    set.write(o, entries);
+        old.emplace(paths.L, paths.O, side);
+    bool accepted = false; // the emptiness test of the segment just filled
+    PairSegments segments;
+    segments.Fill = [&](int32_t sx, int32_t sy, LxPost *posts) {
+        if (old)
+            old->read(sx, sy, posts);
+        rule(sx, sy, posts);
+        accepted = empty(sx, sy, posts);
+    };
+    segments.Flat = [&](const LxPost *) { return accepted; };
+    bool started = false;
+    Progress rows;
+    rows.value = [&](double) {
+        if (std::exchange(started, true))
+            segmentRowDone(report);
+    };
+    writePair(set, paths.L, paths.O, side, segments, rows);
 }
 
 void checkStagedPair(const QString &lStaged, const QString &oStaged, int32_t segments, const QString &lTarget)

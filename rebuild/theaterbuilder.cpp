@@ -1,5 +1,6 @@
 #include "rebuild/theaterbuilder.h"
 #include "core/debuglog.h"
+#include "core/levelpair.h"
 #include "core/numtext.h"
 #include "library/gridmath.h"
 #include "platform/fileerror.h"
@@ -11,6 +12,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace kv::rebuild {
@@ -36,19 +38,25 @@ std::vector<int16_t> heights(qint64 count, const QString &forFile)
     }
 }
 
+// The reader's percentages as bar steps: one per segment row (or one for
+// the whole ELV read) after the first report.
+Progress rowSteps(BuilderReport &report, int32_t rows)
+{
+    Progress p;
+    auto done = std::make_shared<int32_t>(0);
+    p.value = [&report, rows, done](double percent) {
+        const auto reached = int32_t(roundHalfEven(percent * rows / 100.0));
+        for (; *done < reached; ++*done)
+            segmentRowDone(report);
+    };
+    return p;
+}
+
 void readElv(const QString &path, int32_t n, BuilderReport &report)
 {
     report.SetPB1_Max(1);
     report.SetPB1_val(0);
-    const QByteArray data = readWholeFile(path);
-    const qint64 count = qint64(n) * n;
-    if (data.size() != count * 2)
-        throw FileError(QStringLiteral("\"%1\": the file is %2 bytes long; this theater needs %3 × %3 heights of 2 bytes")
-                            .arg(shown(path)).arg(data.size()).arg(n));
-    auto &arr = modTheaterBuilder().BldElvArr[0];
-    arr = heights(count, path);
-    std::memcpy(arr.data(), data.constData(), std::size_t(data.size()));
-    segmentRowDone(report);
+    modTheaterBuilder().BldElvArr[0] = readElvGrid(path, n, rowSteps(report, 1));
 }
 
 void readL0(const QString &path, int32_t n, BuilderReport &report)
@@ -56,30 +64,8 @@ void readL0(const QString &path, int32_t n, BuilderReport &report)
     const int32_t s = n / 16;
     report.SetPB1_Max(s);
     report.SetPB1_val(0);
-    const QString oPath = o0PathOf(path);
-    const QByteArray o = readWholeFile(oPath);
-    const QByteArray l = readWholeFile(path);
-    if (o.size() != qint64(s) * s * 4)
-        throw FileError(QStringLiteral("\"%1\": the offset file is %2 bytes long; this theater's level 0 needs %3 entries of 4 bytes")
-                            .arg(shown(oPath)).arg(o.size()).arg(qint64(s) * s));
-    auto &arr = modTheaterBuilder().BldElvArr[0];
-    arr = heights(qint64(n) * n, path);
     DebugWrite(QStringLiteral("Redimed L0ElvArr, 1 to %1 (x2)").arg(n));
-    for (int32_t segY = 1; segY <= s; ++segY) {
-        for (int32_t segX = 1; segX <= s; ++segX) {
-            const qint64 e = qint64(segY - 1) * s + (segX - 1);
-            const qint32 offset = qFromLittleEndian<qint32>(o.constData() + e * 4);
-            if (offset < 0 || qint64(offset) + 2304 > l.size())
-                throw FileError(QStringLiteral("\"%1\": segment (%2, %3) lies at offset %4, outside the level file (%5 bytes)")
-                                    .arg(shown(path)).arg(segX).arg(segY).arg(offset).arg(l.size()));
-            const char *rec = l.constData() + offset;
-            int16_t *bottomLeft = arr.data() + (SegToSerial(segX, segY, 1, 1, n) - 1);
-            for (int py = 0; py < 16; ++py)
-                for (int px = 0; px < 16; ++px, rec += 9)
-                    bottomLeft[qint64(py) * n + px] = qFromLittleEndian<qint16>(rec + 4);
-        }
-        segmentRowDone(report);
-    }
+    modTheaterBuilder().BldElvArr[0] = readPairElevations(path, o0PathOf(path), n, rowSteps(report, s));
     DebugWrite(QStringLiteral("Closed L&O Files..."));
 }
 
@@ -123,14 +109,9 @@ void DownsampleElevation(int32_t level, int32_t method, int32_t mapWidth)
 
 QString o0PathOf(const QString &l0Path)
 {
-    QString o = l0Path;
-    if (o.endsWith(QLatin1String(".l0"), Qt::CaseInsensitive)) {
-        QChar &c = o[o.size() - 2];
-        c = c == QLatin1Char('L') ? QLatin1Char('O') : QLatin1Char('o');
-    } else {
-        o.chop(3);
-        o += QStringLiteral(".o0");
-    }
+    QString o = oPathOfLevelFile(l0Path);
+    if (o.isEmpty())
+        o = l0Path.chopped(std::min<qsizetype>(3, l0Path.size())) + QStringLiteral(".o0");
     return resolvePath(o);
 }
 
