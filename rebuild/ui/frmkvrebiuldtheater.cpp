@@ -92,6 +92,18 @@ bool refusedKey(const QKeyEvent *event)
     return false;
 }
 
+// A label has no window of its own to carry a tooltip: it is laid into a
+// plain widget of its size, which does (the label's hover reaches it).
+QWidget *tipHost(QLabel *label)
+{
+    auto *host = new QWidget(label->parentWidget());
+    host->setObjectName(label->objectName() + QStringLiteral("Tip"));
+    host->setGeometry(label->geometry());
+    label->setParent(host);
+    label->move(0, 0);
+    return host;
+}
+
 const QString kNoSource = QStringLiteral("Elevation File: NONE SELECTED");
 
 RunInput runInput()
@@ -224,9 +236,8 @@ FrmKVRebiuldTheater::FrmKVRebiuldTheater(QWidget *parent) : QWidget(parent, Qt::
     lblLxFolder->setText(QStringLiteral("Lx Folder: ") + b.LxFolder);
     lblTextureFolder->setText(QStringLiteral("Texture Folder: ") + b.TextureFolder);
     ToolTip.Create(this);
-    ToolTip.setToolText(lblLxFolder, lblLxFolder->text());
-    ToolTip.setToolText(lblTextureFolder, lblTextureFolder->text());
-    ToolTip.setToolText(lblElevationFile, lblElevationFile->text());
+    for (QLabel *l : {lblLxFolder, lblTextureFolder, lblElevationFile})
+        ToolTip.AddTool(tipHost(l), l->text());
     PB1Max = 100;
     PB2Max = 100;
     ResetPBs();
@@ -337,7 +348,7 @@ void FrmKVRebiuldTheater::cmdStart_Click()
 void FrmKVRebiuldTheater::clearSource()
 {
     lblElevationFile->setText(kNoSource);
-    ToolTip.setToolText(lblElevationFile, kNoSource);
+    ToolTip.setToolText(lblElevationFile->parentWidget(), kNoSource);
     cmdStartElv->setEnabled(false);
     MasterElvType = SourceNone;
     MasterElvPath.clear();
@@ -369,7 +380,7 @@ void FrmKVRebiuldTheater::cmdBrowse_Click()
         break;
     }
     lblElevationFile->setText(QStringLiteral("Elevation File: ") + choice->path);
-    ToolTip.setToolText(lblElevationFile, lblElevationFile->text());
+    ToolTip.setToolText(lblElevationFile->parentWidget(), lblElevationFile->text());
     cmdStartElv->setEnabled(true);
     MasterElvType = type;
     MasterElvPath = choice->path;

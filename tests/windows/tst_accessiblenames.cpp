@@ -9,6 +9,7 @@
 #include "editor/ui/frmkvtiledetails.h"
 #include "editor/ui/frmkvtilepal.h"
 #include "mapview/ui/frmkvtheaterpreview.h"
+#include "rebuild/ui/frmkvrebiuldtheater.h"
 #include "tileset/ui/frmbintileedit.h"
 #include "tests/windows/tst_frmkvmain_fixture.h"
 
@@ -86,6 +87,17 @@ private slots:
         FrmKVHeightCols heights;
         FrmKVAreasPathsOptions areas;
         const QStringList unnamed = unnamedControls(&heights) + unnamedControls(&areas);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+    }
+
+    void everyControlOfTheRebuildToolHasAName()
+    {
+        kv::test::ProgramRun run;
+        FrmKVRebiuldTheater tool;
+        tool.setAttribute(Qt::WA_DeleteOnClose, false);
+        int seen = 0;
+        const QStringList unnamed = unnamedControls(&tool, &seen);
+        QCOMPARE(seen, 9);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
     }
 };

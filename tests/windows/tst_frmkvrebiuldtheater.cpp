@@ -1,0 +1,311 @@
+// The rebuild tool's window on a loaded theater of MapWidth 128, offscreen,
+// through its named controls: its controls and texts, the bars, the source
+// pick's messages, both runs with their statuses and debug lines, unsaved
+// edits through the reload, the stop question and a refused or failed run.
+#include "core/debuglog.h"
+#include "core/levelpair.h"
+#include "rebuild/ui/frmkvrebiuldtheater.h"
+#include "tests/fixtures/levelpairs.h"
+#include "tests/support/dialogscript.h"
+#include "tests/windows/tst_frmkvmain_fixture.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QRadioButton>
+
+using kv::test::click;
+
+namespace {
+
+FrmKVRebiuldTheater *openTool(kv::test::LoadedEditor &e)
+{
+    e.main->mnuRebuildTheater->trigger();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *tool = qobject_cast<FrmKVRebiuldTheater *>(w))
+            return tool;
+    return nullptr;
+}
+
+QMap<QString, QByteArray> folderBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        QFile f(QDir(folder).filePath(name));
+        f.open(QIODevice::ReadOnly);
+        out[name] = f.readAll();
+    }
+    return out;
+}
+
+QString terrainOf(const kv::test::LoadedEditor &e)
+{
+    return QFileInfo(e.theater.L2Path).absolutePath();
+}
+
+// An ELV source of side 4 × MapWidth beside the theater.
+QString writeElv(const kv::test::LoadedEditor &e, int side, int16_t height = 40)
+{
+    const QString path = QDir(e.theater.Folder).filePath("MASTER.ELV");
+    kv::fixtures::writeElvFile(path, std::vector<int16_t>(std::size_t(side) * side, height));
+    return path;
+}
+
+void pick(FrmKVRebiuldTheater *tool, const QString &path, int filter)
+{
+    kv::test::DialogScript script;
+    script.answerOpenFile(path, filter);
+    click(tool->cmdBrowse);
+}
+
+} // namespace
+
+class TstFrmKVRebiuldTheater : public QObject {
+    Q_OBJECT
+private slots:
+    void showsEveryControlAsDesigned();
+    void barsShowTheLeftPartOfTheirPicture_data();
+    void barsShowTheLeftPartOfTheirPicture();
+    void theFarTileSizeTakesDigitsOnly();
+    void thePickSaysWhatIsWrong_data();
+    void thePickSaysWhatIsWrong();
+    void theTileCodeRunWritesL0AndL1();
+    void theElevationRunReportsAndReloadsKeepingUnsavedEdits();
+    void stoppingChangesNoFileAndClosesOnceTheRunHasUnwound();
+    void aFailedRunSaysWhyAndLeavesTheWindowUsable();
+    void aMapWidthNotAMultipleOf128IsRefused();
+};
+
+void TstFrmKVRebiuldTheater::showsEveryControlAsDesigned()
+{
+    kv::test::LoadedEditor e(128);
+    FrmKVRebiuldTheater *tool = openTool(e);
+    QVERIFY(tool);
+    QCOMPARE(tool->windowTitle(), "Rebuild Theater");
+    QCOMPARE(tool->size(), QSize(451, 503));
+    QCOMPARE(tool->findChild<QPushButton *>("cmdExit")->geometry(), QRect(193, 472, 66, 24));
+    QCOMPARE(tool->findChild<QGroupBox *>("Frame1")->title(), "Create Lx Files && fartiles");
+    QCOMPARE(tool->findChild<QGroupBox *>("Frame2")->title(), "Fix Elevation data in all Lx Files");
+    QVERIFY(tool->findChild<QLabel *>("lblWithThis")->text().contains("build allready exists, it will be overwritten. \n"));
+    QVERIFY(tool->findChild<QLabel *>("lblWithThis2")->text().contains("will be replace by a master"));
+    QCOMPARE(tool->findChild<QLabel *>("lblElevationFile")->text(), "Elevation File: NONE SELECTED");
+    QCOMPARE(tool->findChild<QLineEdit *>("txtFarSize")->text(), "32");
+    QVERIFY(!tool->findChild<QCheckBox *>("chkMakeL3")->isEnabled());
+    QVERIFY(!tool->findChild<QPushButton *>("cmdStartElv")->isEnabled());
+    QVERIFY(tool->findChild<QRadioButton *>("Option1(0)")->isChecked());
+    QCOMPARE(tool->findChild<QRadioButton *>("Option1(1)")->text(), "Simple Mean");
+    const QString folder = terrainOf(e) + QLatin1Char('/');
+    QCOMPARE(tool->lblLxFolder->text(), "Lx Folder: " + folder);
+    QCOMPARE(tool->ToolTip.ToolText(tool->lblLxFolder->parentWidget()), tool->lblLxFolder->text());
+    QCOMPARE(tool->ToolTip.ToolText(tool->lblTextureFolder->parentWidget()), tool->lblTextureFolder->text());
+    for (const char *name : {"PB1", "PB2", "LblStatus", "Label2", "lblTime", "PicFT", "PicFTN"})
+        QVERIFY2(tool->findChild<QWidget *>(name), name);
+}
+
+void TstFrmKVRebiuldTheater::barsShowTheLeftPartOfTheirPicture_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("a maximum of 0 draws an empty bar") << 0 << 0 << 0;
+    QTest::newRow("empty") << 0 << 10 << 0;
+    QTest::newRow("half") << 5 << 10 << 213;
+    QTest::newRow("full") << 10 << 10 << 425;
+}
+
+void TstFrmKVRebiuldTheater::barsShowTheLeftPartOfTheirPicture()
+{
+    QFETCH(int, value);
+    QFETCH(int, max);
+    QFETCH(int, pixels);
+    kv::test::LoadedEditor e(128);
+    FrmKVRebiuldTheater *tool = openTool(e);
+    tool->SetPB1_Max(max);
+    tool->SetPB1_val(value);
+    QCOMPARE(tool->PB1->pixmap().width(), pixels);
+    QVERIFY(!tool->PB1->hasScaledContents());
+}
+
+void TstFrmKVRebiuldTheater::theFarTileSizeTakesDigitsOnly()
+{
+    kv::test::LoadedEditor e(128);
+    FrmKVRebiuldTheater *tool = openTool(e);
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(tool->txtFarSize, &focus);
+    QCOMPARE(tool->txtFarSize->selectedText(), "32");
+    QTest::keyClicks(tool->txtFarSize, "6a 4-");
+    QCOMPARE(tool->txtFarSize->text(), "64");
+    QTest::keyClick(tool->txtFarSize, Qt::Key_Backspace);
+    QCOMPARE(tool->txtFarSize->text(), "6");
+}
+
+void TstFrmKVRebiuldTheater::thePickSaysWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("source"); // cancel, elv, short elv, l0, l0 without o0
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("cancelled") << "cancel" << "" << "";
+    QTest::newRow("an ELV of the theater's side") << "elv" << "" << "";
+    QTest::newRow("an ELV of another side") << "short elv" << "The size of L0 file doesn't appear to be valid for this theater" << "Error!";
+    QTest::newRow("an L0 without its O0") << "l0 without o0" << ".O0 File not found" << "Error...";
+    QTest::newRow("an L0 of another map") << "small l0" << "The size of L0 file doesn't appear to be valid for this theater" << "Error!";
+}
+
+void TstFrmKVRebiuldTheater::thePickSaysWhatIsWrong()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    kv::test::LoadedEditor e(128);
+    FrmKVRebiuldTheater *tool = openTool(e);
+    pick(tool, writeElv(e, 512), 2); // an earlier good pick is cleared by a failed one
+    QVERIFY(tool->cmdStartElv->isEnabled());
+    const QString folder = e.theater.Folder;
+    QString path;
+    int filter = 1;
+    if (source == "elv" || source == "short elv") {
+        path = writeElv(e, source == "elv" ? 512 : 256);
+        filter = 2;
+    } else if (source == "l0 without o0") {
+        path = QDir(folder).filePath("lone.l0");
+        QFile(path).open(QIODevice::WriteOnly);
+    } else if (source == "small l0") {
+        path = kv::fixtures::writeLevelPair(folder, 0, 64, [](int, int) { return kv::LxPost{}; }, {}, "SMALL.L0", "SMALL.O0").L;
+    }
+    kv::test::DialogScript script;
+    if (source == "cancel")
+        script.cancelOpenFile();
+    else
+        script.answerOpenFile(path, filter);
+    if (!message.isEmpty())
+        script.answerMessage(kv::MsgAnswer::OK);
+    click(tool->cmdBrowse);
+    QVERIFY(script.verify());
+    QCOMPARE(script.calls().size(), message.isEmpty() ? 1 : 2);
+    QCOMPARE(script.calls().at(0).file.filter, "L0 Files (*.l0)|*.l0;*.L0|ELV files (*.elv)|*.elv;*.ELV");
+    if (!message.isEmpty()) {
+        QCOMPARE(script.calls().at(1).text, message);
+        QCOMPARE(script.calls().at(1).title, title);
+    }
+    const bool chosen = source == "elv";
+    const QString caption = chosen ? "Elevation File: " + path : "Elevation File: NONE SELECTED";
+    QCOMPARE(tool->lblElevationFile->text(), caption);
+    QCOMPARE(tool->ToolTip.ToolText(tool->lblElevationFile->parentWidget()), caption);
+    QCOMPARE(tool->cmdStartElv->isEnabled(), chosen);
+}
+
+void TstFrmKVRebiuldTheater::theTileCodeRunWritesL0AndL1()
+{
+    kv::test::LoadedEditor e(128);
+    FrmKVRebiuldTheater *tool = openTool(e);
+    click(tool->cmdStart);
+    QCOMPARE(tool->LblStatus->text(), "All done...");
+    QCOMPARE(tool->PB2Max, 48);
+    QCOMPARE(tool->PB2Value, 48);
+    const auto files = folderBytes(terrainOf(e));
+    QCOMPARE(files["theater.o0"].size(), 32 * 32 * 4);
+    QCOMPARE(files["theater.o1"].size(), 16 * 16 * 4);
+    QVERIFY(tool->Frame1->isEnabled());
+    QCOMPARE(e.redraws->count(), 0);
+}
+
+void TstFrmKVRebiuldTheater::theElevationRunReportsAndReloadsKeepingUnsavedEdits()
+{
+    kv::test::LoadedEditor e(128);
+    kv::state().DebugOn = -1;
+    kv::DebugStart(kv::state().AppPath, true);
+    FrmKVRebiuldTheater *tool = openTool(e);
+    pick(tool, writeElv(e, 512, 40), 2);
+    // An unsaved edit of the map.
+    kv::state().LxArr[300].TileOffset = 4;
+    e.main->L2NeedSave();
+    QStringList statuses;
+    tool->onSegmentRow = [&] {
+        if (statuses.isEmpty() || statuses.last() != tool->LblStatus->text())
+            statuses << tool->LblStatus->text();
+    };
+    click(tool->cmdStartElv);
+    statuses << tool->LblStatus->text();
+    QCOMPARE(statuses, (QStringList{"Reading Elevation data...", "Saving L0 File...", "Saving L1 File...",
+                                    "Saving L2 File...", "Saving L3 File...", "Saving L4 File...", "Saving L5 File...",
+                                    "Reloading Map...", "All done..."}));
+    QCOMPARE(tool->PB2Value, tool->PB2Max);
+    QCOMPARE(kv::state().LxArr[300].TileOffset, 4);
+    QCOMPARE(kv::state().LxArr[300].Elevation, int16_t(40));
+    QVERIFY(e.main->L2Changed);
+    kv::DebugStop();
+    QFile log(e.run.programFile("Debug.txt"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(log.readAll());
+    QStringList lines;
+    for (const QString &line : text.mid(text.lastIndexOf("Opened L&O Files...")).split("\r\n", Qt::SkipEmptyParts))
+        if (!line.startsWith("Debug Terminated"))
+            lines << line;
+    QCOMPARE(lines.mid(0, 6), (QStringList{"Opened L&O Files...", "MapWidth is 128", "Redimed LxArr, 1 to 16384",
+                                 "Loaded L&O Files...", "Closed L&O Files...", "Exiting LoadLFile..."}));
+}
+
+void TstFrmKVRebiuldTheater::stoppingChangesNoFileAndClosesOnceTheRunHasUnwound()
+{
+    kv::test::LoadedEditor e(128);
+    QPointer<FrmKVRebiuldTheater> tool = openTool(e);
+    pick(tool, writeElv(e, 512, 40), 2);
+    const auto before = folderBytes(terrainOf(e));
+    kv::test::DialogScript script;
+    script.answerMessage(kv::MsgAnswer::No).answerMessage(kv::MsgAnswer::Yes);
+    int rows = 0;
+    tool->onSegmentRow = [&] {
+        if (++rows == 10 || rows == 20)
+            tool->cmdExit->click();
+        QVERIFY(tool); // never deleted under its own loop
+    };
+    click(tool->cmdStartElv);
+    QVERIFY(script.verify());
+    QCOMPARE(script.calls().size(), 2);
+    QCOMPARE(script.calls().at(0).text, "Stop the rebuild? No file will be changed.");
+    QCOMPARE(script.calls().at(0).title, "Confirm");
+    QCOMPARE(rows, 20);
+    kv::test::flushDeletes();
+    QVERIFY(tool.isNull());
+    QVERIFY(e.main->isVisible());
+    QCOMPARE(folderBytes(terrainOf(e)), before);
+}
+
+void TstFrmKVRebiuldTheater::aFailedRunSaysWhyAndLeavesTheWindowUsable()
+{
+    kv::test::LoadedEditor e(128);
+    FrmKVRebiuldTheater *tool = openTool(e);
+    const QString terrain = terrainOf(e);
+    // An O4 that does not fit its level.
+    kv::fixtures::writeLevelPair(terrain, 4, 128, [](int, int) { return kv::LxPost{}; });
+    QFile::resize(QDir(terrain).filePath("theater.o4"), 8);
+    pick(tool, writeElv(e, 512, 40), 2);
+    const auto before = folderBytes(terrain);
+    kv::test::DialogScript script;
+    script.answerMessage(kv::MsgAnswer::OK);
+    click(tool->cmdStartElv);
+    QVERIFY(script.verify());
+    QVERIFY2(script.calls().at(0).text.contains("theater.o4"), qPrintable(script.calls().at(0).text));
+    QCOMPARE(tool->LblStatus->text(), "Stopped: no file was changed.");
+    QVERIFY(tool->Frame2->isEnabled() && tool->cmdStartElv->isEnabled());
+    QCOMPARE(folderBytes(terrain), before);
+}
+
+void TstFrmKVRebiuldTheater::aMapWidthNotAMultipleOf128IsRefused()
+{
+    kv::test::LoadedEditor e(64);
+    FrmKVRebiuldTheater *tool = openTool(e);
+    pick(tool, writeElv(e, 256), 2);
+    const auto before = folderBytes(terrainOf(e));
+    kv::test::DialogScript script;
+    script.answerMessage(kv::MsgAnswer::OK);
+    click(tool->cmdStartElv);
+    QVERIFY(script.verify());
+    QCOMPARE(script.calls().at(0).text, "Levels L3 to L5 need a map width that is a multiple of 128; this theater's is 64.");
+    QCOMPARE(script.calls().at(0).title, "Error!");
+    QCOMPARE(folderBytes(terrainOf(e)), before);
+}
+
+QTEST_MAIN(TstFrmKVRebiuldTheater)
+#include "tst_frmkvrebiuldtheater.moc"
