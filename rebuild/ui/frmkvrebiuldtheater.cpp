@@ -61,6 +61,14 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, uint32_t c
     return l;
 }
 
+QLabel *description(QWidget *parent, const char *name, const QString &text)
+{
+    QLabel *l = label(parent, name, text);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
 QGroupBox *frame(QWidget *parent, const char *name, const QString &caption)
 {
     auto *f = control<QGroupBox>(parent, QLatin1String(name));
@@ -128,7 +136,7 @@ FrmKVRebiuldTheater::FrmKVRebiuldTheater(QWidget *parent) : QWidget(parent, Qt::
 
     Frame1 = frame(this, "Frame1", QStringLiteral("Create Lx Files && fartiles"));
     place(Frame1, 195, 120, 6375, 3135);
-    lblWithThis = label(Frame1, "lblWithThis",
+    lblWithThis = description(Frame1, "lblWithThis",
                         QStringLiteral("With this option all Lx Files (except L2) are created, along with a new set of fartiles. "
                                        "All Lx files (and Ox of course) are saved at the same folder as L2 file and fartiles are "
                                        "saved at the same folder as texture.bin. If a file that is going to be build allready "
@@ -138,8 +146,6 @@ FrmKVRebiuldTheater::FrmKVRebiuldTheater(QWidget *parent) : QWidget(parent, Qt::
                                        "data. Recomend you run this script first and then run the script below if you have "
                                        "changed elevation data, to fix them.\n"
                                        "Press the start button to begin..."));
-    lblWithThis->setWordWrap(true);
-    lblWithThis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(lblWithThis, 120, 240, 6045, 2145);
     lblLxFolder = label(Frame1, "lblLxFolder", QStringLiteral("Lx Folder:"), 0x800000);
     place(lblLxFolder, 120, 2040, 6120, 195);
@@ -163,14 +169,12 @@ FrmKVRebiuldTheater::FrmKVRebiuldTheater(QWidget *parent) : QWidget(parent, Qt::
 
     Frame2 = frame(this, "Frame2", QStringLiteral("Fix Elevation data in all Lx Files"));
     place(Frame2, 195, 3360, 6375, 2535);
-    lblWithThis2 = label(Frame2, "lblWithThis2",
+    lblWithThis2 = description(Frame2, "lblWithThis2",
                          QStringLiteral("With this option all elevation data in all Lx files will be replace by a master "
                                         "elevation data file (either a L0 file or an elv file). You can select below the file "
                                         "that hold your elevation data and the current method for calculating the elevation for "
                                         "every L1-L5 tile (downsampling). Availiable methods are RMS (Root Mean Square), Simple "
                                         "Mean Value and Max."));
-    lblWithThis2->setWordWrap(true);
-    lblWithThis2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(lblWithThis2, 120, 240, 6045, 975);
     lblElevationFile = label(Frame2, "lblElevationFile", kNoSource, 0x800000);
     place(lblElevationFile, 120, 1320, 6090, 195);

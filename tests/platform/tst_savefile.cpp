@@ -1,5 +1,5 @@
-// The atomic save helper on real file systems that fail: a full tmpfs and a
-// file-size limit. Whatever fails, the old file stays byte for byte, no
+// The atomic save helper and the staged set of files on real file systems
+// that fail: a full tmpfs, a file-size limit, a chosen write or move that fails. Whatever fails, the old file stays byte for byte, no
 // temporary is left beside it, and the caller gets an error naming the file.
 #include "platform/fileerror.h"
 #include "platform/savefile.h"
@@ -11,6 +11,7 @@
 #include <QTest>
 
 using kv::test::ChildOutcome;
+using Step = kv::StagedFileSet::Step;
 
 namespace {
 
@@ -32,6 +33,32 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Three targets: a.l and a.o exist, b.l is new.
+struct Folder {
+    QTemporaryDir dir;
+    QStringList targets;
+    Folder()
+    {
+        targets = {dir.filePath("a.l"), dir.filePath("a.o"), dir.filePath("b.l")};
+        writePlain(targets[0], "old l");
+        writePlain(targets[1], "old o");
+    }
+    void stageAll(kv::StagedFileSet &set)
+    {
+        for (const QString &t : targets) {
+            const int i = set.stage(t);
+            set.write(i, "new " + QFileInfo(t).fileName().toLatin1());
+        }
+    }
+    void verifyUnchanged()
+    {
+        QCOMPARE(contents(targets[0]), QByteArray("old l"));
+        QCOMPARE(contents(targets[1]), QByteArray("old o"));
+        QVERIFY(!QFile::exists(targets[2]));
+        QCOMPARE(entries(dir.path()), (QStringList{"a.l", "a.o"}));
+    }
+};
+
 } // namespace
 
 class TstSaveFile : public QObject {
@@ -44,6 +71,12 @@ private slots:
     void keepsTheOldFileBeyondTheFileSizeLimit();
     void keepsBothOldFilesOfAPairWhenTheSecondCannotBeWritten_data();
     void keepsBothOldFilesOfAPairWhenTheSecondCannotBeWritten();
+    void aStagedSetPutsEveryNewFileInPlaceAndLeavesNothingElse();
+    void aStagedSetKeepsEveryOldFileWhenAChosenStepFails_data();
+    void aStagedSetKeepsEveryOldFileWhenAChosenStepFails();
+    void aStagedSetKeepsEveryOldFileWhenTheCheckRefuses();
+    void aStagedSetKeepsEveryOldFileWhenDroppedUnfinished();
+    void aStagedSetKeepsEveryOldFileWhenTheDiskIsFull();
 };
 
 void TstSaveFile::replacesTheFileWhole()
@@ -126,6 +159,99 @@ void TstSaveFile::keepsBothOldFilesOfAPairWhenTheSecondCannotBeWritten()
     QCOMPARE(contents(lPath), QByteArray("old L"));
     QCOMPARE(contents(oPath), QByteArray("old O"));
     QCOMPARE(entries(dir.path()), (QStringList{"theater.L2", "theater.O2"}));
+}
+
+void TstSaveFile::aStagedSetPutsEveryNewFileInPlaceAndLeavesNothingElse()
+{
+    Folder f;
+    kv::StagedFileSet set;
+    f.stageAll(set);
+    QStringList checked;
+    set.commit([&](const kv::StagedFileSet &s) {
+        for (int i = 0; i < s.count(); ++i)
+            checked << QString::fromLatin1(contents(s.stagedPath(i)));
+    });
+    QCOMPARE(checked, (QStringList{"new a.l", "new a.o", "new b.l"}));
+    QCOMPARE(contents(f.targets[0]), QByteArray("new a.l"));
+    QCOMPARE(contents(f.targets[1]), QByteArray("new a.o"));
+    QCOMPARE(contents(f.targets[2]), QByteArray("new b.l"));
+    QCOMPARE(entries(f.dir.path()), (QStringList{"a.l", "a.o", "b.l"}));
+}
+
+void TstSaveFile::aStagedSetKeepsEveryOldFileWhenAChosenStepFails_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("target");
+    for (int t = 0; t < 3; ++t) {
+        QTest::addRow("write of file %d", t + 1) << int(Step::Write) << t;
+        QTest::addRow("move of file %d", t + 1) << int(Step::Move) << t;
+    }
+}
+
+void TstSaveFile::aStagedSetKeepsEveryOldFileWhenAChosenStepFails()
+{
+    QFETCH(int, step);
+    QFETCH(int, target);
+    Folder f;
+    const QString failing = f.targets[target];
+    kv::test::FailingStagedStep seam([&](Step s, const QString &t) { return int(s) == step && t == failing; });
+    kv::StagedFileSet set;
+    try {
+        f.stageAll(set);
+        set.commit();
+        QFAIL("the failed step was not reported");
+    } catch (const kv::FileError &e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(failing)), qPrintable(e.message()));
+    }
+    set.discard();
+    f.verifyUnchanged();
+}
+
+void TstSaveFile::aStagedSetKeepsEveryOldFileWhenTheCheckRefuses()
+{
+    Folder f;
+    kv::StagedFileSet set;
+    f.stageAll(set);
+    QVERIFY_THROWS_EXCEPTION(kv::FileError, set.commit([](const kv::StagedFileSet &) {
+        throw kv::FileError("refused");
+    }));
+    f.verifyUnchanged();
+}
+
+void TstSaveFile::aStagedSetKeepsEveryOldFileWhenDroppedUnfinished()
+{
+    Folder f;
+    {
+        kv::StagedFileSet set;
+        f.stageAll(set);
+    }
+    f.verifyUnchanged();
+}
+
+void TstSaveFile::aStagedSetKeepsEveryOldFileWhenTheDiskIsFull()
+{
+    kv::test::SmallDisk disk(64);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.skipReason()));
+    const QString l = QDir(disk.path()).filePath("a.l");
+    const QString o = QDir(disk.path()).filePath("a.o");
+    writePlain(l, "old l");
+    writePlain(o, "old o");
+    kv::StagedFileSet set;
+    try {
+        const int i = set.stage(l);
+        const int j = set.stage(o);
+        set.write(j, "new o");
+        set.write(i, QByteArray(1 << 20, 'x'));
+        set.commit();
+        QFAIL("the full disk was not reported");
+    } catch (const kv::FileError &e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(l)), qPrintable(e.message()));
+    }
+    set.discard();
+    QCOMPARE(contents(l), QByteArray("old l"));
+    QCOMPARE(contents(o), QByteArray("old o"));
+    QCOMPARE(entries(disk.path()), (QStringList{"a.l", "a.o"}));
 }
 
 QTEST_GUILESS_MAIN(TstSaveFile)

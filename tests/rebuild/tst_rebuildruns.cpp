@@ -7,6 +7,7 @@
 #include "rebuild/rebuildruns.h"
 #include "tests/fixtures/levelpairs.h"
 #include "tests/fixtures/theaterbuilder.h"
+#include "tests/support/failingdisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,17 +32,6 @@ struct Report : BuilderReport {
     void SetStatus(const QString &t) override { statuses << t; }
     bool StopRequested() const override { return stopAfter >= 0 && rows >= stopAfter; }
 };
-
-QMap<QString, QByteArray> folderBytes(const QString &folder)
-{
-    QMap<QString, QByteArray> out;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        QFile f(QDir(folder).filePath(name));
-        f.open(QIODevice::ReadOnly);
-        out[name] = f.readAll();
-    }
-    return out;
-}
 
 // Varied land: tiles, heights, palette and X1/X2 from the position; the
 // lower-left 32 × 32 posts are sea (tile 0, height 0).
@@ -90,11 +80,6 @@ struct Fixture {
         kv::fixtures::writeElvFile(path, h);
         return path;
     }
-};
-
-struct SeamScope {
-    explicit SeamScope(kv::StagedFileSet::FailureSeam seam) { kv::StagedFileSet::setFailureSeam(std::move(seam)); }
-    ~SeamScope() { kv::StagedFileSet::setFailureSeam({}); }
 };
 
 } // namespace
@@ -177,7 +162,7 @@ void TstRebuildRuns::aSegmentSharesTheStoredCopyOnlyWhenItsBytesAreEqual()
     Report r;
     runTileCodes(f.input(), r);
     QCOMPARE(QFileInfo(f.terrain + "theater.l0").size(), qint64(2304)); // a new all-empty level: one copy
-    const QByteArray o0 = folderBytes(f.terrain)["theater.o0"];
+    const QByteArray o0 = kv::fixtures::filesIn(f.terrain)["theater.o0"];
     QCOMPARE(o0, QByteArray(32 * 32 * 4, '\0'));
     QCOMPARE(QFileInfo(f.terrain + "theater.l1").size(), qint64(3 * 2304));
     const kv::PostMap l1 = f.level(1);
@@ -189,7 +174,7 @@ void TstRebuildRuns::aSegmentSharesTheStoredCopyOnlyWhenItsBytesAreEqual()
 void TstRebuildRuns::aTileCodeBeyond32BitsStopsTheRunNamingThePost()
 {
     Fixture f(128, [](int x, int y) { return LxPost{x == 5 && y == 9 ? INT_MAX - 100 : 1, 0, 0, 0, 0}; });
-    const auto before = folderBytes(f.terrain);
+    const auto before = kv::fixtures::filesIn(f.terrain);
     Report r;
     try {
         runTileCodes(f.input(), r);
@@ -197,7 +182,7 @@ void TstRebuildRuns::aTileCodeBeyond32BitsStopsTheRunNamingThePost()
     } catch (const kv::FileError &e) {
         QVERIFY2(e.message().contains("Post (5, 9)"), qPrintable(e.message()));
     }
-    QCOMPARE(folderBytes(f.terrain), before);
+    QCOMPARE(kv::fixtures::filesIn(f.terrain), before);
 }
 
 void TstRebuildRuns::wholeRunRowsMatchTheLevelsWritten_data()
@@ -302,7 +287,7 @@ void TstRebuildRuns::anL0AndAnElvSourceOfTheSameHeightsGiveTheSameFiles()
     runElevation(a.input(), SourceELV, elv, MethodRMS, r);
     runElevation(b.input(), SourceL0, l0.L, MethodRMS, r);
     auto levels = [](const Fixture &f) {
-        QMap<QString, QByteArray> all = folderBytes(f.terrain);
+        QMap<QString, QByteArray> all = kv::fixtures::filesIn(f.terrain);
         all.remove("theater.map");
         return all;
     };
@@ -369,8 +354,8 @@ void TstRebuildRuns::aFailedOrStoppedRunLeavesEveryFileAsItWas()
     QString source = f.elv([](int x, int) { return int16_t(x); });
     if (failing == "short source")
         QFile::resize(source, QFileInfo(source).size() - 2);
-    const auto before = folderBytes(f.terrain);
-    SeamScope seam([&](kv::StagedFileSet::Step step, const QString &target) {
+    const auto before = kv::fixtures::filesIn(f.terrain);
+    kv::test::FailingStagedStep seam([&](kv::StagedFileSet::Step step, const QString &target) {
         const QString name = QFileInfo(target).fileName();
         return (step == kv::StagedFileSet::Step::Write && name == failing)
                || (step == kv::StagedFileSet::Step::Move && "move " + name == failing);
@@ -379,13 +364,13 @@ void TstRebuildRuns::aFailedOrStoppedRunLeavesEveryFileAsItWas()
     if (failing == "stop")
         r.stopAfter = 40;
     QVERIFY_THROWS_EXCEPTION(std::exception, runElevation(f.input(), SourceELV, source, MethodRMS, r));
-    QCOMPARE(folderBytes(f.terrain), before);
+    QCOMPARE(kv::fixtures::filesIn(f.terrain), before);
 }
 
 void TstRebuildRuns::aMapWidthNotAMultipleOf128IsRefused()
 {
     Fixture f(64);
-    const auto before = folderBytes(f.terrain);
+    const auto before = kv::fixtures::filesIn(f.terrain);
     Report r;
     try {
         runElevation(f.input(), SourceELV, f.elv([](int, int) { return int16_t(1); }), MethodRMS, r);
@@ -393,7 +378,7 @@ void TstRebuildRuns::aMapWidthNotAMultipleOf128IsRefused()
     } catch (const kv::FileError &e) {
         QCOMPARE(e.message(), "Levels L3 to L5 need a map width that is a multiple of 128; this theater's is 64.");
     }
-    QCOMPARE(folderBytes(f.terrain), before);
+    QCOMPARE(kv::fixtures::filesIn(f.terrain), before);
     QCOMPARE(r.rows, 0);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/savefile.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -43,5 +45,15 @@ struct ChildOutcome {
 // with EFBIG instead of killing it. The child reports how the work ended
 // through a pipe and leaves with _exit.
 ChildOutcome runWithFileSizeLimit(qint64 limitBytes, const std::function<void()> &work);
+
+// For its scope, the staged set's writes or moves for which fails returns
+// true fail as a disk error would.
+class FailingStagedStep {
+public:
+    explicit FailingStagedStep(kv::StagedFileSet::FailureSeam fails) { kv::StagedFileSet::setFailureSeam(std::move(fails)); }
+    ~FailingStagedStep() { kv::StagedFileSet::setFailureSeam({}); }
+    FailingStagedStep(const FailingStagedStep &) = delete;
+    FailingStagedStep &operator=(const FailingStagedStep &) = delete;
+};
 
 } // namespace kv::test

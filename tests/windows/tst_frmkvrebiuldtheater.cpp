@@ -28,17 +28,6 @@ FrmKVRebiuldTheater *openTool(kv::test::LoadedEditor &e)
     return nullptr;
 }
 
-QMap<QString, QByteArray> folderBytes(const QString &folder)
-{
-    QMap<QString, QByteArray> out;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        QFile f(QDir(folder).filePath(name));
-        f.open(QIODevice::ReadOnly);
-        out[name] = f.readAll();
-    }
-    return out;
-}
-
 QString terrainOf(const kv::test::LoadedEditor &e)
 {
     return QFileInfo(e.theater.L2Path).absolutePath();
@@ -203,7 +192,7 @@ void TstFrmKVRebiuldTheater::theTileCodeRunWritesL0AndL1()
     QCOMPARE(tool->LblStatus->text(), "All done...");
     QCOMPARE(tool->PB2Max, 48);
     QCOMPARE(tool->PB2Value, 48);
-    const auto files = folderBytes(terrainOf(e));
+    const auto files = kv::fixtures::filesIn(terrainOf(e));
     QCOMPARE(files["theater.o0"].size(), 32 * 32 * 4);
     QCOMPARE(files["theater.o1"].size(), 16 * 16 * 4);
     QVERIFY(tool->Frame1->isEnabled());
@@ -251,7 +240,7 @@ void TstFrmKVRebiuldTheater::stoppingChangesNoFileAndClosesOnceTheRunHasUnwound(
     kv::test::LoadedEditor e(128);
     QPointer<FrmKVRebiuldTheater> tool = openTool(e);
     pick(tool, writeElv(e, 512, 40), 2);
-    const auto before = folderBytes(terrainOf(e));
+    const auto before = kv::fixtures::filesIn(terrainOf(e));
     kv::test::DialogScript script;
     script.answerMessage(kv::MsgAnswer::No).answerMessage(kv::MsgAnswer::Yes);
     int rows = 0;
@@ -269,7 +258,7 @@ void TstFrmKVRebiuldTheater::stoppingChangesNoFileAndClosesOnceTheRunHasUnwound(
     kv::test::flushDeletes();
     QVERIFY(tool.isNull());
     QVERIFY(e.main->isVisible());
-    QCOMPARE(folderBytes(terrainOf(e)), before);
+    QCOMPARE(kv::fixtures::filesIn(terrainOf(e)), before);
 }
 
 void TstFrmKVRebiuldTheater::aFailedRunSaysWhyAndLeavesTheWindowUsable()
@@ -281,7 +270,7 @@ void TstFrmKVRebiuldTheater::aFailedRunSaysWhyAndLeavesTheWindowUsable()
     kv::fixtures::writeLevelPair(terrain, 4, 128, [](int, int) { return kv::LxPost{}; });
     QFile::resize(QDir(terrain).filePath("theater.o4"), 8);
     pick(tool, writeElv(e, 512, 40), 2);
-    const auto before = folderBytes(terrain);
+    const auto before = kv::fixtures::filesIn(terrain);
     kv::test::DialogScript script;
     script.answerMessage(kv::MsgAnswer::OK);
     click(tool->cmdStartElv);
@@ -289,7 +278,7 @@ void TstFrmKVRebiuldTheater::aFailedRunSaysWhyAndLeavesTheWindowUsable()
     QVERIFY2(script.calls().at(0).text.contains("theater.o4"), qPrintable(script.calls().at(0).text));
     QCOMPARE(tool->LblStatus->text(), "Stopped: no file was changed.");
     QVERIFY(tool->Frame2->isEnabled() && tool->cmdStartElv->isEnabled());
-    QCOMPARE(folderBytes(terrain), before);
+    QCOMPARE(kv::fixtures::filesIn(terrain), before);
 }
 
 void TstFrmKVRebiuldTheater::aMapWidthNotAMultipleOf128IsRefused()
@@ -297,14 +286,14 @@ void TstFrmKVRebiuldTheater::aMapWidthNotAMultipleOf128IsRefused()
     kv::test::LoadedEditor e(64);
     FrmKVRebiuldTheater *tool = openTool(e);
     pick(tool, writeElv(e, 256), 2);
-    const auto before = folderBytes(terrainOf(e));
+    const auto before = kv::fixtures::filesIn(terrainOf(e));
     kv::test::DialogScript script;
     script.answerMessage(kv::MsgAnswer::OK);
     click(tool->cmdStartElv);
     QVERIFY(script.verify());
     QCOMPARE(script.calls().at(0).text, "Levels L3 to L5 need a map width that is a multiple of 128; this theater's is 64.");
     QCOMPARE(script.calls().at(0).title, "Error!");
-    QCOMPARE(folderBytes(terrainOf(e)), before);
+    QCOMPARE(kv::fixtures::filesIn(terrainOf(e)), before);
 }
 
 QTEST_MAIN(TstFrmKVRebiuldTheater)
