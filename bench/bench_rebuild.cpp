@@ -186,7 +186,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    benchPyramid(dir.path());
+    // "run" measures (b) alone.
+    if (argc > 1 && QByteArray(argv[1]) == "run")
+        writeGrid(QDir(dir.path()).filePath("grid.elv"));
+    else
+        benchPyramid(dir.path());
     benchRun(dir.path());
     return 0;
 }
