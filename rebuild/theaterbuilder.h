@@ -13,6 +13,8 @@ namespace kv::rebuild {
 struct TheaterBuilder {
     QString LxFolder;      // real folder of LFilename, trailing separator
     QString TextureFolder; // real folder of BinPath, trailing separator
+    int32_t FarTileCount = 0;
+    int32_t FarTileSize = 0; // pixels, from txtFarSize
     // BldL0ElvArr to BldL5ElvArr: level k's heights, N_k² in serial order
     // (element serial − 1); an emptied array holds nothing.
     std::array<std::vector<int16_t>, 6> BldElvArr;
