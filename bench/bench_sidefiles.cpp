@@ -2,8 +2,8 @@
 // million posts, 2048 tile numbers in use) as the menu commands do: built in
 // memory, then written through the atomic save (temporary file, flush, sync,
 // rename). Each is timed against, in the same run, one plain pass over the
-// posts plus a plain write of the same number of bytes (open, write, flush,
-// sync, close: the sync is what any safe write pays). Prints the medians and
+// posts plus a plain write of the same number of bytes into a new file (open,
+// write, flush, sync, close: the sync is what any safe write pays). Prints the medians and
 // the ratios (goal: at most 3 each).
 #include "bench/benchtiming.h"
 #include "editor/sidefiles.h"
@@ -46,12 +46,13 @@ TileIndex makeIndex()
 }
 
 // What any maker of a file from the posts must do at the least.
+// One read of every post's tile and height, as cheap as the compiler makes it.
 int64_t onePass(const LxArray &posts)
 {
-    int64_t sum = 0;
+    uint32_t mix = 0;
     for (const LxPost &p : posts)
-        sum += p.TileOffset + p.Elevation;
-    return sum;
+        mix ^= uint32_t(p.TileOffset) ^ uint32_t(uint16_t(p.Elevation));
+    return mix;
 }
 
 void plainWrite(const QString &path, const QByteArray &bytes)
@@ -87,18 +88,20 @@ int main(int argc, char **argv)
     for (const File &file : files) {
         const QByteArray bytes = file.build();
         const QString target = dir.filePath(QStringLiteral("theater.") + QLatin1String(file.name));
-        std::vector<double> made, built, baseline;
+        std::vector<double> made, built, baseline, pass;
         for (int i = 0; i < kRepetitions; ++i) {
+            QFile::remove(plain); // a new file each time, as the save's temporary file is
             baseline.push_back(timeMs([&] {
                 g_sink = g_sink + onePass(posts);
                 plainWrite(plain, bytes);
             }));
+            pass.push_back(timeMs([&] { g_sink = g_sink + onePass(posts); }));
             built.push_back(timeMs([&] { g_sink = g_sink + file.build().size(); }));
             made.push_back(timeMs([&] { saveFileAtomically(target, file.build()); }));
         }
-        std::printf("%-4s %9lld bytes  made %8.2f ms (built in memory %7.2f ms)  pass+write %8.2f ms  ratio %.2f "
-                    "(goal <= 3)\n",
-                    file.name, qint64(bytes.size()), median(made), median(built), median(baseline),
+        std::printf("%-4s %9lld bytes  made %7.2f ms (built in memory %6.2f ms)  pass+write %7.2f ms (pass "
+                    "%6.2f ms)  ratio %.2f (goal <= 3)\n",
+                    file.name, qint64(bytes.size()), median(made), median(built), median(baseline), median(pass),
                     median(made) / median(baseline));
     }
     return 0;
