@@ -5,6 +5,7 @@
 #include "core/ui/backcolor.h"
 #include "editor/ui/frmkvfeatures.h"
 #include "tests/fixtures/featurefixture.h"
+#include "tests/fixtures/samplefeatures.h"
 #include "tests/support/dialogscript.h"
 #include "tests/windows/colourdialogs_fixture.h"
 
@@ -112,6 +113,7 @@ private slots:
     void loadingTwiceDoublesTheLayersAndClearingEmptiesThem();
     void badLinesAreToldInOneBoxAfterTheFile();
     void anUnreadableFileIsReportedNamingIt();
+    void theSampleTheatersFeatureFileLoadsWithoutABadLine();
     void aLayerIsDrawnOnlyWithTheMasterSwitch();
     void loadedFeaturesAreExported();
     void closingHidesTheWindowAndUnticksItsSwitch();
@@ -379,6 +381,16 @@ void TstFrmKVFeatures::anUnreadableFileIsReportedNamingIt()
     QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)), qPrintable(box.text));
     QCOMPARE(layerSizes(), (QList<size_t>{1, 1, 1, 1, 1, 1}));
     QVERIFY(window()->isEnabled());
+}
+
+void TstFrmKVFeatures::theSampleTheatersFeatureFileLoadsWithoutABadLine()
+{
+    LoadedEditor e;
+    QVERIFY(e.loaded());
+    kv::test::DialogScript script;
+    loadFeatures(script, featureFile(e, kv::fixtures::sampleFeatureFile()));
+    QVERIFY(script.verify());
+    QCOMPARE(layerSizes(), (QList<size_t>{3, 4, 2, 3, 2, 3}));
 }
 
 void TstFrmKVFeatures::aLayerIsDrawnOnlyWithTheMasterSwitch()
