@@ -18,6 +18,7 @@
 #include "editor/ui/frmkvheightcols.h"
 #include "editor/ui/frmkvsearchoptions.h"
 #include "editor/ui/frmkvtilepal.h"
+#include "editor/ui/sidefilecommands.h"
 #include "editor/ui/undocommands.h"
 #include "editor/viewcommands.h"
 #include "mapview/postmapwriter.h"
@@ -430,17 +431,17 @@ void FrmKVMain::mnyExit_Click()
 
 void FrmKVMain::mnumkMEA_Click()
 {
-    // Writes the ".mea" file once the side-file makers exist.
+    kv::makeSideFile(kv::SideFile::Mea);
 }
 
 void FrmKVMain::mnumktc_Click()
 {
-    // Writes the ".tc" file once the side-file makers exist.
+    kv::makeSideFile(kv::SideFile::Tc);
 }
 
 void FrmKVMain::mnumktm_Click()
 {
-    // Writes the ".tm" file once the side-file makers exist.
+    kv::makeSideFile(kv::SideFile::Tm);
 }
 
 void FrmKVMain::mnusearchTiles_Click()
