@@ -5,7 +5,6 @@
 #include <QList>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -18,6 +17,7 @@ class QTabBar;
 class QTreeWidget;
 class OutlineRect;
 namespace kv {
+class RenumberRule;
 class TextureCache;
 }
 
@@ -68,11 +68,11 @@ public:
     // The auto-correction question (text 1 to 3). Yes and No set Auto_L2;
     // false on Cancel (or a closed box): the command ends unchanged.
     bool AskAutoCorrect(int text);
-    // Runs the post walk over the map with rule (old number → new number,
-    // true when the post changed), PB5 moving from fromPct to toPct after
-    // each segment row with one turn of the event loop. Also renumbers the
-    // map editor's undo steps and restore point. True when any post changed.
-    bool WalkPosts(const std::function<int32_t(int32_t, bool &)> &rule, int32_t fromPct, int32_t toPct);
+    // Runs the post walk over the map with rule, PB5 moving from fromPct to
+    // toPct after each segment row with one turn of the event loop; the map
+    // editor's undo steps and restore point follow. True when any post
+    // changed.
+    bool WalkPosts(const kv::RenumberRule &rule, int32_t fromPct, int32_t toPct);
     // While a command runs: the window is disabled and refuses its close.
     // The guard re-enables the window and hides PB5 however the command ends.
     class CommandGuard {

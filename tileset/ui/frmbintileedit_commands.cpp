@@ -9,7 +9,13 @@
 #include "editor/ui/frmkvmain.h"
 #include "platform/dialogs.h"
 #include "tileset/ui/frmbintileedit.h"
-#include "tileset/ui/tilesetcommands.h"
+#include "editor/ui/undocommands.h"
+#include "platform/fileerror.h"
+#include "tileset/renumber.h"
+#include "tileset/restorefollow.h"
+#include "tileset/tilesetedit.h"
+#include "tileset/unuseddds.h"
+#include "core/filemanip.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -45,9 +51,26 @@ QString questionText(int text)
 
 bool autoL2() { return kv::state().Settings.Auto_L2 != 0; }
 
-int32_t percent(int32_t from, int32_t to, int64_t step, int64_t steps)
+void recountTileUse()
 {
-    return int32_t(kv::roundHalfEven(from + double(int64_t(to - from) * step) / double(steps)));
+    kv::ProgramState &s = kv::state();
+    try {
+        kv::CompareL2Tiles(s.TileIndex, s.LxArr, s.MapWidth, false, s.AppPath);
+    } catch (const std::invalid_argument &) {
+        // No map loaded: nothing to count.
+    }
+}
+
+void showError(const QString &text)
+{
+    kv::dialogs().messageBox(text, kv::MsgButtons::OK, kv::MsgIcon::None, QStringLiteral("Kelvane"));
+}
+
+void replaceTileSet(kv::TileSetModel &&model)
+{
+    kv::ProgramState &s = kv::state();
+    s.BinData = std::move(model.BinData);
+    s.TileIndex = std::move(model.TileIndex);
 }
 
 } // namespace
@@ -67,7 +90,7 @@ void FrmBINTileEdit::FinishRenumbering(bool postsChanged, int32_t set, int16_t t
     if (postsChanged)
         if (FrmKVMain *main = kv::forms().FrmKVMain)
             main->L2NeedSave();
-    kv::recountTileUse();
+    recountTileUse();
     const int32_t sets = kv::state().BinData.NumSets();
     RefreshLists(set > sets ? sets : set, tile);
     NeedSave();
@@ -76,25 +99,23 @@ void FrmBINTileEdit::FinishRenumbering(bool postsChanged, int32_t set, int16_t t
 void FrmBINTileEdit::RebuildTileIndex(int32_t fromPct, int32_t toPct)
 {
     kv::ProgramState &s = kv::state();
-    SetPB5(fromPct);
-    const int32_t sets = s.BinData.NumSets();
-    kv::TileIndex index = kv::EmptyTileIndex(sets);
-    for (int32_t set = 1; set <= sets; ++set) {
-        kv::FillSetEntries(index, s.BinData, set, s.DDSFolder, false);
-        SetPB5(percent(fromPct, toPct, set, sets));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    s.TileIndex = std::move(index);
-}
-
-bool FrmBINTileEdit::WalkPosts(const std::function<int32_t(int32_t, bool &)> &rule, int32_t fromPct, int32_t toPct)
-{
-    kv::ProgramState &s = kv::state();
-    const bool changed = kv::walkPosts(s.LxArr, s.MapWidth, rule, [&](int32_t row, int32_t rows) {
-        SetPB5(percent(fromPct, toPct, row, rows));
+    s.TileIndex = kv::RebuildTileIndex(s.BinData, s.DDSFolder, fromPct, toPct, [this](int32_t percent) {
+        SetPB5(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    kv::renumberMapHistory(rule);
+}
+
+bool FrmBINTileEdit::WalkPosts(const kv::RenumberRule &rule, int32_t fromPct, int32_t toPct)
+{
+    kv::ProgramState &s = kv::state();
+    const bool changed = kv::WalkPosts(s.LxArr, s.MapWidth, rule, fromPct, toPct, [this](int32_t percent) {
+        SetPB5(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    // Undo, redo and "RESTORE" must bring back numbers of the new order.
+    kv::RenumberUndoHistory(EditHistoryOfMapEditor().L2UndoList, rule);
+    if (const std::optional<QString> problem = kv::RenumberRestorePoint(rule, s.MapWidth))
+        showError(*problem);
     return changed;
 }
 
@@ -107,21 +128,20 @@ void FrmBINTileEdit::cmdDeleteSet_Click()
         return;
     CommandGuard guard(this);
     const int32_t S = SelSet;
-    bool needs = S < s.BinData.NumSets();
-    for (int k = 0; k < 16 && !needs; ++k) {
-        const kv::TileIndexEntry *e = kv::findEntry(s.TileIndex, int64_t(S - 1) * 16 + k);
-        needs = e && e->UseCount != 0;
-    }
+    const bool needs = kv::DeleteSetNeedsRenumbering(s.BinData, s.TileIndex, S);
     if (!autoL2() && needs && !AskAutoCorrect(2))
         return;
-    kv::deleteSet(s.BinData, s.TileIndex, S);
+    std::optional<kv::TileSetModel> model = kv::DeletedSet(s.BinData, s.TileIndex, S);
+    if (!model)
+        return;
+    replaceTileSet(std::move(*model));
     bool changed = false;
     if (needs && autoL2()) {
         PBRange = 100;
         PBMin = 0;
         SetPB5(0);
         PB5->show();
-        changed = WalkPosts(kv::deleteSetRule(S), 0, 100);
+        changed = WalkPosts(kv::RenumberRule::deleteSet(S), 0, 100);
     }
     FinishRenumbering(changed, SelSet, 0);
 }
@@ -133,24 +153,23 @@ void FrmBINTileEdit::cmdDeleteTile_Click()
         return;
     const int32_t S = SelSet;
     const int16_t k = SelTile;
-    const int32_t count = s.BinData.set(S).TileCount();
-    // Only a held tile of a set that keeps another one.
-    if (k < 0 || k >= count || count < 2)
-        return;
+    if (!kv::CanDeleteTile(s.BinData, S, k))
+        return; // only a held tile of a set that keeps another one
     CommandGuard guard(this);
-    const int64_t d = int64_t(S - 1) * 16 + k;
-    const kv::TileIndexEntry *e = kv::findEntry(s.TileIndex, d);
-    const bool needs = k < count - 1 || (e && e->UseCount != 0);
+    const bool needs = kv::DeleteTileNeedsRenumbering(s.BinData, s.TileIndex, S, k);
     if (!autoL2() && needs && !AskAutoCorrect(3))
         return;
-    kv::deleteTile(s.BinData, s.TileIndex, S, k);
+    std::optional<kv::TileSetModel> model = kv::DeletedTile(s.BinData, s.TileIndex, S, k);
+    if (!model)
+        return;
+    replaceTileSet(std::move(*model));
     bool changed = false;
     if (needs && autoL2()) {
         PBRange = 100;
         PBMin = 0;
         SetPB5(0);
         PB5->show();
-        changed = WalkPosts(kv::deleteTileRule(S, k), 0, 100);
+        changed = WalkPosts(kv::RenumberRule::deleteTile(S, k), 0, 100);
     }
     FinishRenumbering(changed, SelSet, SelTile);
 }
@@ -158,9 +177,10 @@ void FrmBINTileEdit::cmdDeleteTile_Click()
 void FrmBINTileEdit::cmdChangeSet_Click()
 {
     kv::ProgramState &s = kv::state();
-    if (CommandRunning() || SelSet < 1 || SelSet > s.BinData.NumSets())
+    if (CommandRunning()
+        || !kv::RetypeSet(s.BinData, s.TileIndex, SelSet,
+                          uint8_t(kv::TerrainTypeFromIndex(ComboSetType->currentIndex()))))
         return;
-    kv::retypeSet(s.BinData, s.TileIndex, SelSet, uint8_t(kv::TerrainTypeFromIndex(ComboSetType->currentIndex())));
     RefreshLists(SelSet, SelTile);
     NeedSave();
 }
@@ -208,12 +228,11 @@ void FrmBINTileEdit::Option1_Click(int)
 void FrmBINTileEdit::MoveSetExecute()
 {
     kv::ProgramState &s = kv::state();
-    const int32_t S = MoveFromSet;
-    const int32_t T = SelSet;
-    const int32_t sets = s.BinData.NumSets();
+    const std::optional<kv::MoveOrder> order =
+        kv::MoveSetOrder(s.BinData.NumSets(), MoveFromSet, SelSet, Option1.at(1)->isChecked());
     // Moving a set onto itself or from or to a place that does not exist has
     // nothing to move.
-    if (CommandRunning() || S == T || S < 1 || S > sets || T < 1 || T > sets)
+    if (CommandRunning() || !order)
         return;
     CommandGuard guard(this);
     if (!autoL2() && !AskAutoCorrect(1)) {
@@ -225,19 +244,24 @@ void FrmBINTileEdit::MoveSetExecute()
     PBMin = 0;
     SetPB5(0);
     PB5->show();
-    const bool after = Option1.at(1)->isChecked();
-    const std::vector<int32_t> newIndex = kv::moveSet(s.BinData, S, T, after, [this, sets](int32_t i) {
-        SetPB5(percent(0, 33, i, sets));
-    });
-    RebuildTileIndex(33, 66);
+    try {
+        replaceTileSet(kv::MovedSets(s.BinData, *order, s.DDSFolder, [this](int32_t percent) {
+            SetPB5(percent);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }));
+    } catch (const std::exception &e) {
+        // A tile name that names no textures: nothing was moved.
+        showError(QString::fromStdString(e.what()));
+        return;
+    }
     bool changed = false;
     if (autoL2())
-        changed = WalkPosts(kv::moveSetRule(newIndex), 66, 100);
+        changed = WalkPosts(kv::RenumberRule::move(order->NewIndex), 66, 100);
     NeedSave();
     if (changed)
         if (FrmKVMain *main = kv::forms().FrmKVMain)
             main->L2NeedSave();
-    kv::recountTileUse();
+    recountTileUse();
     RefreshLists(SelSet, SelTile);
 }
 
@@ -248,3 +272,46 @@ void FrmBINTileEdit::cmdAppendSet_MouseMove() {}
 void FrmBINTileEdit::cmdAppendTile_Click() {}
 void FrmBINTileEdit::cmdAppendTile_MouseMove() {}
 void FrmBINTileEdit::cmdEditTile_Click() {}
+
+// --- Unused DDS files ------------------------------------------------------------------------
+
+void FrmBINTileEdit::cmdDeleteUnusedDDS_Click()
+{
+    if (CommandRunning())
+        return;
+    const kv::ProgramState &s = kv::state();
+    if (s.DDSFolder.isEmpty() || !kv::FolderExists(s.DDSFolder)) {
+        kv::dialogs().messageBox(QStringLiteral("The folder '") + s.DDSFolder
+                                     + QStringLiteral("' does not exist so no dds files are loaded."),
+                                 kv::MsgButtons::OK, kv::MsgIcon::None, QStringLiteral("Attention"));
+        return;
+    }
+    if (kv::dialogs().messageBox(QStringLiteral("This will delete all *.dds files from '") + s.DDSFolder
+                                     + QStringLiteral("' that are not used in your BIN file. Are you sure you want "
+                                                      "to do this (no undo available)?"),
+                                 kv::MsgButtons::YesNo, kv::MsgIcon::Exclamation, QStringLiteral("Confirm"))
+        != kv::MsgAnswer::Yes)
+        return;
+    QStringList unused;
+    try {
+        // While texture.bin has unsaved changes the saved file's tiles count
+        // as used too: leaving without saving brings them back.
+        unused = kv::UnusedDdsNames(s.DDSFolder, s.BinData, BinChanged ? s.BinPath : QString());
+    } catch (const kv::FileError &e) {
+        showError(e.message());
+        return;
+    }
+    if (unused.isEmpty()) {
+        kv::dialogs().messageBox(QStringLiteral("All dds files are used by BIN. No file needs to be deleted."),
+                                 kv::MsgButtons::OK, kv::MsgIcon::None, QStringLiteral("Info"));
+        return;
+    }
+    if (kv::dialogs().messageBox(QString::number(unused.size()) + QStringLiteral(" files from '") + s.DDSFolder
+                                     + QStringLiteral("' are going to be deleted. Are you really sure?"),
+                                 kv::MsgButtons::YesNo, kv::MsgIcon::Critical, QStringLiteral("Confirm Again..."))
+        != kv::MsgAnswer::Yes)
+        return;
+    for (const kv::DdsDeleteFailure &failure : kv::DeleteDdsFiles(s.DDSFolder, unused))
+        kv::dialogs().messageBox(kv::DdsDeleteFailureMessage(failure), kv::MsgButtons::OK, kv::MsgIcon::Critical,
+                                 QStringLiteral("Error."));
+}
