@@ -16,6 +16,7 @@
 #include "tileset/ui/outlinerect.h"
 #include "tileset/ui/tilepicture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -121,6 +122,7 @@ private slots:
     void optionsOkStoresCancelKeepsAndSizesStopAt32767();
     void openKelvaneRedrawsTheMapAndRefillsThePalette();
     void theMapShowsTheSameTerrainAfterAMoveAndADelete();
+    void locateFromTheMapOpensTheListsWithFreshUseCounts();
 };
 
 void TstFrmBINTileEdit::theListsShowRowsColoursAndTheCaption()
@@ -526,6 +528,25 @@ void TstFrmBINTileEdit::theMapShowsTheSameTerrainAfterAMoveAndADelete()
         QCOMPARE(after[i], wasPlains ? tile0 : before[i]);
     }
     QVERIFY(plains > 0);
+}
+
+void TstFrmBINTileEdit::locateFromTheMapOpensTheListsWithFreshUseCounts()
+{
+    kv::test::MapEditorRun r(spreadPlan()); // the editor not shown yet, no use counted
+    kv::test::DialogScript script;
+    r.Main->show();
+    r.post(3, 3).TileOffset = 50;
+    r.Map->MenuSerial = 3 + 32 * 2;
+    r.Map->findChild<QAction *>(QStringLiteral("mnuLocInBIN"))->trigger();
+    FrmBINTileEdit *edit = kv::forms().FrmBINTileEdit;
+    QVERIFY(edit->isVisible());
+    QCOMPARE(selectedRow(edit->ListView1), 3);
+    QCOMPARE(selectedRow(edit->ListView2), 50);
+    // The lists were filled with the counts of the map as it is now.
+    QCOMPARE(textColour(edit->ListView2, 50, 0), QColor(Qt::black));
+    QCOMPARE(textColour(edit->ListView2, 0, 0), QColor(Qt::black));
+    QCOMPARE(edit->FraTileSets->title(), QStringLiteral("4 Sets || 12 Tiles || 0 Tiles not used in L2"));
+    QCOMPARE(edit->Highlightrect->color(), 0x00FF00);
 }
 
 QTEST_MAIN(TstFrmBINTileEdit)
