@@ -198,6 +198,9 @@ void FrmBINTileEdit::buildDetails()
     txtTilename->setMaxLength(20);
     txtTilename->installEventFilter(this);
     lblTileName->setBuddy(txtTilename);
+    // Fonts other than Tahoma run wider: the label keeps its place and takes
+    // the width its text needs.
+    lblTileName->adjustSize();
     lblTileNum = label("lblTileNum", QString(), FraTileDetails, twipsRect(0, 600, 3495, 195), Qt::AlignHCenter);
     lblAreasPaths = label("lblAreasPaths", QString(), FraTileDetails, twipsRect(0, 840, 3495, 195), Qt::AlignHCenter);
     cmdEditTile = button("cmdEditTile", QStringLiteral("Edit Tile"), FraTileDetails, twipsRect(600, 1080, 2295, 360));

@@ -205,6 +205,7 @@ void FrmBINTileEdit::cmdMoveSet_Click()
     ShowMoveSetFrame(true);
     MoveFromSet = SelSet;
     Label1->setText(QStringLiteral("Selected Set to be Moved: ") + QString::number(MoveFromSet - 1));
+    Label1->adjustSize(); // the number follows the text whatever the font
     Label2->setText(QStringLiteral("Click on a set in the list above to define the move position.\r\n"
                                    "Current move position: NONE SELECTED"));
     cmdMoveOK->setEnabled(false);
