@@ -1,3 +1,4 @@
+#include "core/programstate.h"
 #include "core/texturebin.h"
 #include "core/tileindex.h"
 #include "editor/restorepoint.h"
@@ -232,15 +233,18 @@ private slots:
     {
         QTemporaryDir dir;
         Loaded l = load(dir.path(), 5);
-        const QString path = dir.filePath("KVUndo.tmp");
-        writeRestorePoint(l.posts, path);
+        resetState();
+        state().TempPath = dir.path() + "/";
+        writeRestorePoint(l.posts); // "Create Restore Point"
         bool changed = false;
         const RenumberRule rule = run("move", 5, 1, l.model, l.posts, l.theater.DdsFolder, &changed);
-        QCOMPARE(RenumberRestorePoint(rule, kWidth, path), std::nullopt);
+        L2UndoHistory history;
+        QCOMPARE(FollowRenumbering(rule, history, kWidth), std::nullopt);
 
         LxArray restored(l.posts.size());
-        QVERIFY(readRestorePoint(kWidth, restored, path));
+        QVERIFY(readRestorePoint(kWidth, restored)); // "RESTORE"
         QCOMPARE(restored, l.posts);
+        resetState();
         // No restore point: nothing to do, nothing said.
         QCOMPARE(RenumberRestorePoint(rule, kWidth, dir.filePath("none.tmp")), std::nullopt);
     }
