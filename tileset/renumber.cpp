@@ -54,8 +54,9 @@ int32_t WalkPercent(int32_t fromPct, int32_t toPct, int32_t r, int32_t n)
 {
     if (n <= 0)
         return toPct;
-    const double share = double(int64_t(toPct) - fromPct) * double(r) / double(n);
-    return int32_t(int64_t(fromPct) + int64_t(roundHalfEven(share)));
+    // The product is whole (64-bit); the division and the sum are rounded once.
+    const double p = double(fromPct) + double((int64_t(toPct) - fromPct) * r) / double(n);
+    return int32_t(roundHalfEven(p));
 }
 
 namespace {

@@ -28,9 +28,10 @@ inline constexpr int32_t kAppendLimit = INT32_MAX - 16; // 2147483631
 // except those above kAppendLimit, which name no tile and would overflow.
 inline Renumbered AppendRule(int32_t t, int32_t first) noexcept
 {
-    if (t < first || t > kAppendLimit)
-        return {t, false};
-    return {t + 16, true};
+    // Written without branches: the walk runs it on millions of posts of
+    // mixed numbers, where a mispredicted jump costs more than the work.
+    const bool moves = (t >= first) & (t <= kAppendLimit);
+    return {t + (moves ? 16 : 0), moves};
 }
 
 // Delete set: b = (S - 1) * 16 of the deleted set S. Numbers of its block
@@ -39,11 +40,10 @@ inline Renumbered AppendRule(int32_t t, int32_t first) noexcept
 // held 0 before).
 inline Renumbered DeleteSetRule(int32_t t, int32_t b) noexcept
 {
-    if (t < b)
-        return {t, false};
-    if (t - b <= 15) // b <= t, so t - b does not overflow
-        return {0, true};
-    return {t - 16, true};
+    const bool from = t >= b;
+    const bool inBlock = from & (uint32_t(t) - uint32_t(b) <= 15u);
+    const int32_t lowered = t - (from ? 16 : 0); // from b + 16 on only, so no overflow is kept
+    return {inBlock ? 0 : lowered, from};
 }
 
 // Delete tile: d = (S - 1) * 16 + k of the deleted tile at place k (from 0)
@@ -51,11 +51,9 @@ inline Renumbered DeleteSetRule(int32_t t, int32_t b) noexcept
 // one; every post from d to e counts as changed.
 inline Renumbered DeleteTileRule(int32_t t, int32_t d, int32_t e) noexcept
 {
-    if (t < d || t > e)
-        return {t, false};
-    if (t == d)
-        return {0, true};
-    return {t - 1, true};
+    const bool inside = (t >= d) & (t <= e);
+    const int32_t lowered = t - (inside ? 1 : 0);
+    return {t == d ? 0 : lowered, inside};
 }
 
 // Move: for every old set q (1 .. NumSets) its new number NewIndex(q). The
@@ -118,8 +116,8 @@ private:
 };
 
 // Progress of a walk after segment row r of n, in whole percent from
-// fromPct to toPct: fromPct + (toPct - fromPct) * r / n, rounded to the
-// nearest whole number, halves to the even one.
+// fromPct to toPct: fromPct + (toPct - fromPct) * r / n, the sum rounded to
+// the nearest whole number, halves to the even one.
 int32_t WalkPercent(int32_t fromPct, int32_t toPct, int32_t r, int32_t n);
 
 // The post walk: applies rule to the TileOffset of every post of the

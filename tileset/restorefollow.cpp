@@ -48,13 +48,13 @@ std::optional<QString> RenumberRestorePoint(const RenumberRule &rule, int32_t ma
 {
     if (!state().RunFolder)
         return std::nullopt;
-    QString path;
-    try {
-        path = restorePointPath();
-    } catch (const FileError &) {
-        return std::nullopt; // the folder exists once a restore point was made
-    }
-    return RenumberRestorePoint(rule, mapWidth, path);
+    return RenumberRestorePoint(rule, mapWidth, restorePointPath());
+}
+
+std::optional<QString> FollowRenumbering(const RenumberRule &rule, L2UndoHistory &history, int32_t mapWidth)
+{
+    RenumberUndoHistory(history, rule);
+    return RenumberRestorePoint(rule, mapWidth);
 }
 
 } // namespace kv

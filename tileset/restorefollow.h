@@ -17,4 +17,9 @@ std::optional<QString> RenumberRestorePoint(const RenumberRule &rule, int32_t ma
 // The same for this run's restore point (nothing when this run made none).
 std::optional<QString> RenumberRestorePoint(const RenumberRule &rule, int32_t mapWidth);
 
+// What a command calls right after its walk: the L2 edit history
+// (EditHistoryOfMapEditor().L2UndoList) and this run's restore point follow
+// the rule. The text, when given, is for a message box.
+std::optional<QString> FollowRenumbering(const RenumberRule &rule, L2UndoHistory &history, int32_t mapWidth);
+
 } // namespace kv
