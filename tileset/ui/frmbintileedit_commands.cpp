@@ -113,8 +113,8 @@ bool FrmBINTileEdit::WalkPosts(const kv::RenumberRule &rule, int32_t fromPct, in
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     // Undo, redo and "RESTORE" must bring back numbers of the new order.
-    kv::RenumberUndoHistory(EditHistoryOfMapEditor().L2UndoList, rule);
-    if (const std::optional<QString> problem = kv::RenumberRestorePoint(rule, s.MapWidth))
+    if (const std::optional<QString> problem =
+            kv::FollowRenumbering(rule, EditHistoryOfMapEditor().L2UndoList, s.MapWidth))
         showError(*problem);
     return changed;
 }
