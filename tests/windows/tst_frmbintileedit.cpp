@@ -6,6 +6,7 @@
 #include "core/texturebin.h"
 #include "core/ui/forms.h"
 #include "editor/ui/frmkvtilepal.h"
+#include "editor/ui/undocommands.h"
 #include "tests/fixtures/ddswriter.h"
 #include "tests/fixtures/fixturefile.h"
 #include "tests/support/dialogscript.h"
@@ -501,6 +502,13 @@ void TstFrmBINTileEdit::openKelvaneRedrawsTheMapAndRefillsThePalette()
 void TstFrmBINTileEdit::theMapShowsTheSameTerrainAfterAMoveAndADelete()
 {
     EditorRun r;
+    // A paint before the commands, to be undone after them.
+    const QRgb unpainted = cellColours(r).at(0);
+    const kv::LxPost old = r.post(1, 1);
+    kv::LxPost painted = old;
+    painted.TileOffset = old.TileOffset == 49 ? 48 : 49;
+    r.post(1, 1) = painted;
+    AddL2UndoStep(old, painted, 1);
     const QList<QRgb> before = cellColours(r);
     const QList<int32_t> tilesBefore = cellTiles(r);
     QRgb tile0 = 0;
@@ -528,6 +536,10 @@ void TstFrmBINTileEdit::theMapShowsTheSameTerrainAfterAMoveAndADelete()
         QCOMPARE(after[i], wasPlains ? tile0 : before[i]);
     }
     QVERIFY(plains > 0);
+    // The undo brings back the tile the post had, under its new number.
+    QVERIFY(EditHistoryOfMapEditor().L2UndoList.undo(kv::state().LxArr));
+    const bool oldWasPlains = old.TileOffset >= 16 && old.TileOffset < 32;
+    QCOMPARE(cellColours(r).at(0), oldWasPlains ? tile0 : unpainted);
 }
 
 void TstFrmBINTileEdit::locateFromTheMapOpensTheListsWithFreshUseCounts()
