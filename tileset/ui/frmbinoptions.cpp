@@ -4,6 +4,7 @@
 #include "core/programstate.h"
 #include "core/ui/coolicon.h"
 #include "core/ui/selectalltext.h"
+#include "tileset/ui/tilesetcontrols.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -42,14 +43,6 @@ QLineEdit *sizeBox(const char *name, QGroupBox *frame, QLabel *label, const QRec
     return box;
 }
 
-QLabel *optionLabel(const char *name, const QString &text, QWidget *parent, const QRect &place)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(place);
-    return l;
-}
-
 int16_t sizeOf(const QLineEdit *box)
 {
     return kv::toInt16Clamped(kv::leadingNumber(box->text()));
@@ -74,7 +67,7 @@ FrmBINOPtions::FrmBINOPtions(QWidget *parent) : QDialog(parent)
     chkAutomaticallyCorrect = new QCheckBox(QStringLiteral("Automatically correct L2 Tile numbers"), FraSetOptions);
     chkAutomaticallyCorrect->setObjectName(QStringLiteral("chkAutomaticallyCorrect"));
     chkAutomaticallyCorrect->setGeometry(twipsRect(240, 240, 3975, 255));
-    Label1 = optionLabel("Label1", QStringLiteral("Default Insert Set:"), FraSetOptions, twipsRect(240, 600, 3975, 195));
+    Label1 = tilesetui::label("Label1", QStringLiteral("Default Insert Set:"), FraSetOptions, twipsRect(240, 600, 3975, 195));
     OptAfterSelected_0 = new QRadioButton(QStringLiteral("After Selected Set"), FraSetOptions);
     OptAfterSelected_0->setObjectName(QStringLiteral("OptAfterSelected_0"));
     OptAfterSelected_0->setGeometry(twipsRect(240, 840, 3975, 255));
@@ -89,11 +82,11 @@ FrmBINOPtions::FrmBINOPtions(QWidget *parent) : QDialog(parent)
     FraPictureOptions->setObjectName(QStringLiteral("FraPictureOptions"));
     FraPictureOptions->setGeometry(twipsRect(120, 2040, 4335, 1455));
     FraPictureOptions->setFont(bold);
-    lblMTile = optionLabel("lblMTile", QStringLiteral("M Tile Size (Default 64px)"), FraPictureOptions,
+    lblMTile = tilesetui::label("lblMTile", QStringLiteral("M Tile Size (Default 64px)"), FraPictureOptions,
                            twipsRect(240, 360, 1995, 195));
-    lblLTile = optionLabel("lblLTile", QStringLiteral("L Tile Size (Default 32px)"), FraPictureOptions,
+    lblLTile = tilesetui::label("lblLTile", QStringLiteral("L Tile Size (Default 32px)"), FraPictureOptions,
                            twipsRect(240, 645, 1995, 195));
-    lblTTile = optionLabel("lblTTile", QStringLiteral("T Tile Size (Default 16px)"), FraPictureOptions,
+    lblTTile = tilesetui::label("lblTTile", QStringLiteral("T Tile Size (Default 16px)"), FraPictureOptions,
                            twipsRect(240, 930, 1995, 195));
     txtM = sizeBox("txtM", FraPictureOptions, lblMTile, twipsRect(2280, 315, 495, 285), this);
     txtL = sizeBox("txtL", FraPictureOptions, lblLTile, twipsRect(2280, 600, 495, 285), this);

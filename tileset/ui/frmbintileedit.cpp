@@ -21,6 +21,7 @@
 #include "tileset/ui/frmbinoptions.h"
 #include "tileset/ui/outlinerect.h"
 #include "tileset/ui/tilepicture.h"
+#include "tileset/ui/tilesetcontrols.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,6 +40,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using tilesetui::button;
+using tilesetui::frame;
+using tilesetui::label;
+
 namespace {
 
 // Decoded day textures of the pictures: a few sets' worth.
@@ -46,32 +51,6 @@ constexpr int64_t kPictureTextureBudget = int64_t(32) << 20;
 
 constexpr int32_t kUnusedRed = 0x0000FF;
 constexpr int32_t kEmptyGrey = 0xC1C1C1;
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent, const QRect &place)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(place);
-    return b;
-}
-
-QGroupBox *frame(const char *name, const QString &caption, QWidget *parent, const QRect &place)
-{
-    auto *f = new QGroupBox(caption, parent);
-    f->setObjectName(QLatin1String(name));
-    f->setGeometry(place);
-    return f;
-}
-
-QLabel *label(const char *name, const QString &text, QWidget *parent, const QRect &place,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(place);
-    l->setAlignment(align);
-    return l;
-}
 
 QTreeWidget *reportList(const char *name, const QString &accessible, QWidget *parent,
                         const QList<QPair<QString, int>> &columns)
@@ -140,7 +119,13 @@ FrmBINTileEdit::FrmBINTileEdit(QWidget *parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-FrmBINTileEdit::~FrmBINTileEdit() = default;
+FrmBINTileEdit::~FrmBINTileEdit()
+{
+    // The controls go while the window's lists still exist: the tooltips,
+    // destroyed after them, reset their controls, which runs this window's
+    // event filter.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
 
 void FrmBINTileEdit::buildSets()
 {

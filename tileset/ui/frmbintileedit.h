@@ -171,6 +171,10 @@ private:
     void updateMovePosition();
     void selectListRow(QTreeWidget *list, int row);
     int pictureIndex(const QObject *object) const; // -1: not a picture
+    // PB5 shown empty on the scale 0 to 100.
+    void showBarAtZero();
+    // The walk of a deletion, its bar from 0 to 100.
+    bool walkFromZero(const kv::RenumberRule &rule);
     // Whether the commands that need a selected set can run.
     void enableSetCommands();
 

@@ -119,6 +119,20 @@ bool FrmBINTileEdit::WalkPosts(const kv::RenumberRule &rule, int32_t fromPct, in
     return changed;
 }
 
+void FrmBINTileEdit::showBarAtZero()
+{
+    PBRange = 100;
+    PBMin = 0;
+    SetPB5(0);
+    PB5->show();
+}
+
+bool FrmBINTileEdit::walkFromZero(const kv::RenumberRule &rule)
+{
+    showBarAtZero();
+    return WalkPosts(rule, 0, 100);
+}
+
 // --- Delete set, delete tile, change set type ------------------------------------------
 
 void FrmBINTileEdit::cmdDeleteSet_Click()
@@ -135,14 +149,7 @@ void FrmBINTileEdit::cmdDeleteSet_Click()
     if (!model)
         return;
     replaceTileSet(std::move(*model));
-    bool changed = false;
-    if (needs && autoL2()) {
-        PBRange = 100;
-        PBMin = 0;
-        SetPB5(0);
-        PB5->show();
-        changed = WalkPosts(kv::RenumberRule::deleteSet(S), 0, 100);
-    }
+    const bool changed = needs && autoL2() && walkFromZero(kv::RenumberRule::deleteSet(S));
     FinishRenumbering(changed, SelSet, 0);
 }
 
@@ -163,14 +170,7 @@ void FrmBINTileEdit::cmdDeleteTile_Click()
     if (!model)
         return;
     replaceTileSet(std::move(*model));
-    bool changed = false;
-    if (needs && autoL2()) {
-        PBRange = 100;
-        PBMin = 0;
-        SetPB5(0);
-        PB5->show();
-        changed = WalkPosts(kv::RenumberRule::deleteTile(S, k), 0, 100);
-    }
+    const bool changed = needs && autoL2() && walkFromZero(kv::RenumberRule::deleteTile(S, k));
     FinishRenumbering(changed, SelSet, SelTile);
 }
 
@@ -241,10 +241,7 @@ void FrmBINTileEdit::MoveSetExecute()
         return;
     }
     ShowMoveSetFrame(false);
-    PBRange = 100;
-    PBMin = 0;
-    SetPB5(0);
-    PB5->show();
+    showBarAtZero();
     try {
         replaceTileSet(kv::MovedSets(s.BinData, *order, s.DDSFolder, [this](int32_t percent) {
             SetPB5(percent);
