@@ -10,6 +10,7 @@
 #include "editor/ui/frmkvtilepal.h"
 #include "mapview/ui/frmkvtheaterpreview.h"
 #include "rebuild/ui/frmkvrebiuldtheater.h"
+#include "tileset/ui/frmbinoptions.h"
 #include "tileset/ui/frmbintileedit.h"
 #include "tests/windows/tst_frmkvmain_fixture.h"
 
@@ -86,7 +87,9 @@ private slots:
         kv::test::ProgramRun run;
         FrmKVHeightCols heights;
         FrmKVAreasPathsOptions areas;
-        const QStringList unnamed = unnamedControls(&heights) + unnamedControls(&areas);
+        FrmBINOPtions tileSetOptions;
+        const QStringList unnamed =
+            unnamedControls(&heights) + unnamedControls(&areas) + unnamedControls(&tileSetOptions);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
     }
 
