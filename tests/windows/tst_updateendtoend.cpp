@@ -185,6 +185,9 @@ void TstUpdateEndToEnd::aMinorUpdateIsAppliedAndTheLoaderStartsTheNewProgram()
     const QString mark = run.scratch("marks") + "/started";
     qputenv("KV_STANDIN_MARK", mark.toLocal8Bit());
     QProcess loader;
+    // The program it starts outlives it: no pipe of ours to write into.
+    loader.setStandardOutputFile(QProcess::nullDevice());
+    loader.setStandardErrorFile(QProcess::nullDevice());
     loader.start(run.programFile("Loader"), {});
     QVERIFY(loader.waitForFinished(60000));
     QCOMPARE(loader.exitCode(), 0);
