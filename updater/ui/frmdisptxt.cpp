@@ -1,21 +1,12 @@
 #include "updater/ui/frmdisptxt.h"
 
 #include "platform/fileerror.h"
+#include "colormap/ui/twipsrect.h"
 #include "platform/units.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-namespace {
-
-QRect twipsRect(int x, int y, int w, int h)
-{
-    return {kv::TwipsToPixels(x, true), kv::TwipsToPixels(y, false), kv::TwipsToPixels(w, true),
-            kv::TwipsToPixels(h, false)};
-}
-
-} // namespace
 
 frmDispTxt::frmDispTxt(QWidget *parent)
     : QDialog(parent)

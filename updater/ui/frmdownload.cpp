@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileerror.h"
 #include "platform/paths.h"
+#include "colormap/ui/twipsrect.h"
 #include "platform/units.h"
 #include "updater/download.h"
 #include "updater/httpreply.h"
@@ -26,12 +27,6 @@
 #include <algorithm>
 
 namespace {
-
-QRect twipsRect(int x, int y, int w, int h)
-{
-    return {kv::TwipsToPixels(x, true), kv::TwipsToPixels(y, false), kv::TwipsToPixels(w, true),
-            kv::TwipsToPixels(h, false)};
-}
 
 // What the update application asks of the windows.
 class DownloadWindows : public kv::modUpdate::UpdateWindows {
@@ -213,7 +208,12 @@ void frmDownload::mDownload_DownloadCompleted()
 void frmDownload::applyUpdate()
 {
     DownloadWindows windows(this);
-    m_exit = kv::modUpdate::ApplyUpdate(kv::GetFileNameFromURL(mDownload->RemoteFile()), windows);
+    try {
+        m_exit = kv::modUpdate::ApplyUpdate(kv::GetFileNameFromURL(mDownload->RemoteFile()), windows);
+    } catch (const kv::FileError &e) {
+        // Runs from the event queue: nothing above would catch it.
+        showError(kv::Download::kStartFailed, e.message());
+    }
     m_complete = false;
     done(QDialog::Accepted);
 }
