@@ -51,6 +51,23 @@ struct EventLog {
     bool ended = false;
 };
 
+// A download of remoteFile from the server on 127.0.0.1 into folder.
+struct Fetch {
+    Fetch(quint16 port, const QString &remoteFile, const QString &folder, bool secure = false)
+        : d(&socket)
+        , log(d)
+    {
+        d.setSecure(secure);
+        d.setRemoteHost("127.0.0.1");
+        d.setRemotePort(port);
+        d.setRemoteFile(remoteFile);
+        d.setLocalPath(folder);
+    }
+    QSslSocket socket;
+    Download d;
+    EventLog log;
+};
+
 QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -209,13 +226,9 @@ void TstDownload::sendsTheRequestAndSavesExactlyTheAnnouncedLength()
     ReplyServer server;
     server.setReply(pieces, false);
     QTemporaryDir folder;
-    QSslSocket socket;
-    Download d(&socket);
-    EventLog log(d);
-    d.setRemoteHost("127.0.0.1");
-    d.setRemotePort(server.port());
-    d.setRemoteFile("dir/update.7z");
-    d.setLocalPath(folder.path());
+    Fetch f(server.port(), "dir/update.7z", folder.path());
+    Download &d = f.d;
+    EventLog &log = f.log;
     d.StartDownload();
     QVERIFY(log.waitForEnd());
 
@@ -258,13 +271,9 @@ void TstDownload::refusesRepliesItCannotTrustAndLeavesNoFile()
     QFile old(folder.filePath("update.7z"));
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
     old.close();
-    QSslSocket socket;
-    Download d(&socket);
-    EventLog log(d);
-    d.setRemoteHost("127.0.0.1");
-    d.setRemotePort(server.port());
-    d.setRemoteFile("/update.7z");
-    d.setLocalPath(folder.path());
+    Fetch f(server.port(), "/update.7z", folder.path());
+    Download &d = f.d;
+    EventLog &log = f.log;
     d.StartDownload();
     QVERIFY(log.waitForEnd());
     QCOMPARE(log.error, error);
@@ -280,13 +289,9 @@ void TstDownload::anEarlyCloseIsAnErrorAndLeavesNoFile()
     ReplyServer server;
     server.setReply({"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n01", "234"}, true);
     QTemporaryDir folder;
-    QSslSocket socket;
-    Download d(&socket);
-    EventLog log(d);
-    d.setRemoteHost("127.0.0.1");
-    d.setRemotePort(server.port());
-    d.setRemoteFile("/update.7z");
-    d.setLocalPath(folder.path());
+    Fetch f(server.port(), "/update.7z", folder.path());
+    Download &d = f.d;
+    EventLog &log = f.log;
     d.StartDownload();
     QVERIFY(log.waitForEnd());
     QCOMPARE(log.error, QString("The connection closed after 5 of 10 bytes."));
@@ -299,13 +304,9 @@ void TstDownload::cancelEndsTheDownloadAndLeavesNoFile()
     ReplyServer server;
     server.setReply({"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n01234"}, false);
     QTemporaryDir folder;
-    QSslSocket socket;
-    Download d(&socket);
-    EventLog log(d);
-    d.setRemoteHost("127.0.0.1");
-    d.setRemotePort(server.port());
-    d.setRemoteFile("/update.7z");
-    d.setLocalPath(folder.path());
+    Fetch f(server.port(), "/update.7z", folder.path());
+    Download &d = f.d;
+    EventLog &log = f.log;
     d.StartDownload();
     QVERIFY(QTest::qWaitFor([&] { return log.progress.size() == 1; }, 20000));
     QVERIFY(d.IsConnected());
@@ -378,14 +379,9 @@ void TstDownload::downloadsOverTlsFromATrustedServer()
     ReplyServer server(cert.cert, cert.key);
     server.setReply({"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n", kBody}, true);
     QTemporaryDir folder;
-    QSslSocket socket;
-    Download d(&socket);
-    EventLog log(d);
-    d.setSecure(true);
-    d.setRemoteHost("127.0.0.1");
-    d.setRemotePort(server.port());
-    d.setRemoteFile("/update.7z");
-    d.setLocalPath(folder.path());
+    Fetch f(server.port(), "/update.7z", folder.path(), true);
+    Download &d = f.d;
+    EventLog &log = f.log;
     d.StartDownload();
     QVERIFY(log.waitForEnd());
     QVERIFY2(log.error.isEmpty(), qPrintable(log.error));
@@ -414,14 +410,9 @@ void TstDownload::refusesAServerWhoseCertificateIsNotTrusted()
     ReplyServer server(cert.cert, cert.key);
     server.setReply({"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n", kBody}, true);
     QTemporaryDir folder;
-    QSslSocket socket;
-    Download d(&socket);
-    EventLog log(d);
-    d.setSecure(true);
-    d.setRemoteHost("127.0.0.1");
-    d.setRemotePort(server.port());
-    d.setRemoteFile("/update.7z");
-    d.setLocalPath(folder.path());
+    Fetch f(server.port(), "/update.7z", folder.path(), true);
+    Download &d = f.d;
+    EventLog &log = f.log;
     d.StartDownload();
     QVERIFY(log.waitForEnd());
     QVERIFY(log.events.contains("Error"));
