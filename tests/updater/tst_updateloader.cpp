@@ -45,7 +45,22 @@ public:
     }
 
     QString log() const { return QString::fromLatin1(readFile(app + "Update.log")); }
+
+    // "Kelvane.dat" with its new version waiting in "$Kelvane.dat".
+    void listReplacement()
+    {
+        writeFile(app + "Kelvane.dat", "old");
+        writeFile(app + "$Kelvane.dat", "new");
+        writeFile(app + "Loader.lst", "$Kelvane.dat\r\n");
+    }
 };
+
+// A live process standing in for the ending main program.
+void startStandIn(QProcess &process)
+{
+    process.start("sleep", {"600"});
+    QVERIFY(process.waitForStarted());
+}
 
 } // namespace
 
@@ -87,12 +102,9 @@ private slots:
     void touchesNothingUntilKelvaneHasEnded()
     {
         ProgramFolder p;
-        writeFile(p.app + "Kelvane.dat", "old");
-        writeFile(p.app + "$Kelvane.dat", "new");
-        writeFile(p.app + "Loader.lst", "$Kelvane.dat\r\n");
+        p.listReplacement();
         QProcess kelvane;
-        kelvane.start("sleep", {"600"});
-        QVERIFY(kelvane.waitForStarted());
+        startStandIn(kelvane);
 
         QProcess loader;
         loader.start(p.app + "Loader", {QString::number(kelvane.processId())});
@@ -112,12 +124,9 @@ private slots:
     void changesAndStartsNothingWhenKelvaneDoesNotEnd()
     {
         ProgramFolder p;
-        writeFile(p.app + "Kelvane.dat", "old");
-        writeFile(p.app + "$Kelvane.dat", "new");
-        writeFile(p.app + "Loader.lst", "$Kelvane.dat\r\n");
+        p.listReplacement();
         QProcess kelvane;
-        kelvane.start("sleep", {"600"});
-        QVERIFY(kelvane.waitForStarted());
+        startStandIn(kelvane);
 
         LoaderOptions options;
         options.ProgramFolder = p.app;
