@@ -103,8 +103,9 @@ void compress(const QString &program, RunnerJobResult &job)
 void extract(const QString &program, RunnerJobResult &job)
 {
     // Options after "--" would be taken for file names.
-    job.Process = runHidden(program, {QStringLiteral("e"), QStringLiteral("-o") + job.Target, QStringLiteral("-y"),
-                                      QStringLiteral("--"), job.Source});
+    // No progress lines (-bd): the output is kept for the error text.
+    job.Process = runHidden(program, {QStringLiteral("e"), QStringLiteral("-y"), QStringLiteral("-bd"),
+                                      QStringLiteral("-o") + job.Target, QStringLiteral("--"), job.Source});
     if (!job.Process.ok())
         job.ErrorText = failure(QStringLiteral("Extracting \"%1\" into \"%2\"").arg(job.Source, job.Target),
                                 job.Process.errorText, job.Process.output);

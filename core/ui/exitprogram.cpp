@@ -42,11 +42,28 @@ ExitHandler &exitHandler()
     return handler;
 }
 
+ExitStarter &exitStarter()
+{
+    static ExitStarter starter;
+    return starter;
+}
+
+bool startProgram(const QString &program, const QStringList &arguments)
+{
+    const ExitStarter &starter = exitStarter();
+    return starter ? starter(program, arguments) : startDetached(program, arguments);
+}
+
 } // namespace
 
 void setExitHandler(ExitHandler handler)
 {
     exitHandler() = std::move(handler);
+}
+
+void setExitStarter(ExitStarter starter)
+{
+    exitStarter() = std::move(starter);
 }
 
 } // namespace kv
@@ -138,7 +155,7 @@ void ExitProgram(const QString &program, const QStringList &arguments)
 
     closeEveryWindow();
 
-    if (!program.isEmpty() && !kv::startDetached(program, arguments))
+    if (!program.isEmpty() && !kv::startProgram(program, arguments))
         kv::showErrorBox(QStringLiteral("\"%1\" could not be started.").arg(QDir::toNativeSeparators(program)));
 
     const kv::ExitHandler &handler = kv::exitHandler();

@@ -13,6 +13,8 @@
 #include "mapview/ui/frmkvmap.h"
 #include "mapview/ui/frmkvtheaterpreview.h"
 #include "tileset/ui/frmbintileedit.h"
+#include "updater/ui/frmdisptxt.h"
+#include "updater/ui/frmdownload.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -77,6 +79,8 @@ void retireWindow(QWidget *window)
 void destroyForms()
 {
     Forms &f = forms();
+    destroy(f.frmDispTxt);
+    destroy(f.frmDownload);
     destroy(f.frmKVSearchOptions);
     destroy(f.frmKVSearchResults);
     destroy(f.FrmKVTheaterPreview);

@@ -14,6 +14,8 @@ class frmKVSearchResults;
 class frmKVSearchOptions;
 class frmMAPMain;
 class FrmBINTileEdit;
+class frmDownload;
+class frmDispTxt;
 
 namespace kv {
 
@@ -31,6 +33,8 @@ struct Forms {
     ::frmKVSearchOptions *frmKVSearchOptions = nullptr; // made when first opened
     ::frmMAPMain *frmMAPMain = nullptr;
     ::FrmBINTileEdit *FrmBINTileEdit = nullptr;
+    ::frmDownload *frmDownload = nullptr; // made when an update is downloaded
+    ::frmDispTxt *frmDispTxt = nullptr;   // made for an update's read-me
 };
 
 Forms &forms();

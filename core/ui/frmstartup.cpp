@@ -1,4 +1,5 @@
 #include "core/ui/frmstartup.h"
+#include "updater/ui/modupdatewindow.h"
 #include "core/filemanip.h"
 #include "core/programstate.h"
 #include "core/stddialog.h"
@@ -91,6 +92,7 @@ FrmStartUp::FrmStartUp(QWidget *parent) : QWidget(parent, Qt::Window)
             [this](const QString &text) { Label2->setText(text); });
     // The updater judges the page.
     connect(m_versionCheck, &kv::VersionCheck::replyReceived, this, &FrmStartUp::VersionReplyReceived);
+    connect(this, &FrmStartUp::VersionReplyReceived, this, &modUpdate::ParseVersionPage);
     buildControls();
     Form_Load();
 }

@@ -71,4 +71,10 @@ namespace kv {
 using ExitHandler = std::function<void(int code)>;
 void setExitHandler(ExitHandler handler);
 
+// What starts the program the exit hands over to (the update loader, an
+// installer): startDetached unless replaced. Tests install one that records
+// the command without starting it. An empty function restores the default.
+using ExitStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+void setExitStarter(ExitStarter starter);
+
 } // namespace kv

@@ -91,6 +91,9 @@ MsgAnswer QtDialogs::messageBox(const QString &text, MsgButtons buttons, MsgIcon
                                 const QString &title)
 {
     QMessageBox box(qtIcon(icon), title, text, qtButtons(buttons), owner());
+    // Texts can come from outside (an update's messages): rich text would
+    // render their markup and open their links past kv::openUrl.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(firstButton(buttons));
     switch (box.exec()) {
     case QMessageBox::Ok: return MsgAnswer::OK;

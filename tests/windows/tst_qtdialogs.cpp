@@ -35,6 +35,7 @@ class TestQtDialogs : public QObject {
 private slots:
     void messageBoxShowsTextTitleIconAndGivesTheButtonPressed();
     void messageBoxClosedWithEscapeCountsAsCancel();
+    void messageBoxShowsMarkupAsPlainText();
     void saveDialogAcceptsANewFileAndGivesTheChosenFilter();
     void openDialogRequiresAnExistingFileOnlyWhenAsked();
     void colourDialogStartsAtTheColourAndGivesTheChoiceAsBgr();
@@ -68,6 +69,20 @@ void TestQtDialogs::messageBoxClosedWithEscapeCountsAsCancel()
     whenModalShows([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
     QCOMPARE(dialogs.messageBox("Go on?", kv::MsgButtons::YesNoCancel, kv::MsgIcon::None, "Q"),
              kv::MsgAnswer::Cancel);
+}
+
+void TestQtDialogs::messageBoxShowsMarkupAsPlainText()
+{
+    kv::QtDialogs dialogs;
+    Qt::TextFormat format = Qt::RichText;
+    whenModalShows([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        QVERIFY(box);
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.messageBox("<a href=\"file:///etc/passwd\">Read me</a>", kv::MsgButtons::OK, kv::MsgIcon::None, "Kelvane");
+    QCOMPARE(format, Qt::PlainText);
 }
 
 void TestQtDialogs::saveDialogAcceptsANewFileAndGivesTheChosenFilter()
