@@ -122,14 +122,15 @@ void benchLevel0(const QTemporaryDir &dir)
                 qint64(QFileInfo(l).size()), qint64(QFileInfo(o).size()), qint64(QFileInfo(elv).size()),
                 kLevel0Repetitions);
 
+    const auto readPlainPair = [&] {
+        const QByteArray a = readAll(l), b = readAll(o);
+        if (a.size() + b.size() == 0)
+            qFatal("empty");
+    };
     std::vector<double> pairLoad, pairRead, elvLoad, elvRead, rewrite, rewritePlain, rewriteSync, elvSave, elvPlain,
         elvSync;
     for (int i = 0; i < kLevel0Repetitions; ++i) {
-        pairRead.push_back(timeMs([&] {
-            const QByteArray a = readAll(l), b = readAll(o);
-            if (a.size() + b.size() == 0)
-                qFatal("empty");
-        }));
+        pairRead.push_back(timeMs(readPlainPair));
         pairLoad.push_back(timeMs([&] {
             if (readPairElevations(l, o, kSide0).size() != grid.size())
                 qFatal("short grid");
@@ -147,16 +148,12 @@ void benchLevel0(const QTemporaryDir &dir)
         rewrite.push_back(timeMs([&] { rewritePairElevations(l, o, heights, kSide0); }));
         const QByteArray newL = readAll(l), newO = readAll(o);
         rewritePlain.push_back(timeMs([&] {
-            const QByteArray a = readAll(l), b = readAll(o);
-            if (a.size() + b.size() == 0)
-                qFatal("empty");
+            readPlainPair();
             writePlain(plainL, newL, false);
             writePlain(plainO, newO, false);
         }));
         rewriteSync.push_back(timeMs([&] {
-            const QByteArray a = readAll(l), b = readAll(o);
-            if (a.size() + b.size() == 0)
-                qFatal("empty");
+            readPlainPair();
             writePlain(plainL, newL, true);
             writePlain(plainO, newO, true);
         }));
