@@ -2,6 +2,7 @@
 #include "core/binaryreader.h"
 #include "core/numtext.h"
 #include "core/postmapfile.h"
+#include "platform/memoryhint.h"
 #include "platform/readfile.h"
 #include "platform/savefile.h"
 
@@ -63,7 +64,11 @@ private:
 ElevationGrid newGrid(int32_t side, const QString &file)
 {
     try {
-        return ElevationGrid(std::size_t(cells(side)));
+        ElevationGrid grid;
+        grid.reserve(std::size_t(cells(side)));
+        preferHugePages(grid.data(), qint64(grid.capacity() * sizeof(int16_t)));
+        grid.resize(std::size_t(cells(side)));
+        return grid;
     } catch (const std::bad_alloc &) {
         throw FileError(QStringLiteral("\"%1\": not enough memory for a grid of %2 × %2 heights")
                             .arg(shown(file), QString::number(side)));

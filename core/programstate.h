@@ -46,6 +46,10 @@ struct ProgramState : SettingsFileContent {
     QString WorkFolder;
     QString UpdateFolder;
     QString TempPath;
+    // The level-0 file loaded last, the target of a plain save: its path as
+    // chosen and its type (1 L0/O0 pair, 2 ELV grid, by the chosen filter).
+    QString L0FilePath;
+    int16_t L0FileType = 0;
     // This run's own folder in TempPath (the restore point's): made on first
     // use, removed by the exit and with the state.
     std::unique_ptr<QTemporaryDir> RunFolder;
@@ -55,6 +59,8 @@ struct ProgramState : SettingsFileContent {
     int16_t Exiting = 0;
     int16_t DebugOn = 0;
     int16_t AbortRequested = 0;
+    // Cleared by the level-0 writer when it refuses to write.
+    int16_t L0SaveOk = 0;
     // The pattern search or one of the search results window's list commands
     // (fill, "Select All", "Set All Selected") is running: they let window
     // messages run, so none of them starts while this is set. The scan sets it

@@ -232,6 +232,7 @@ private:
 
     // Commands
     void saveL2();
+    void saveL0();
     void chooseOverlayColor(QPushButton *button, int32_t &color);
     void tilesPerSideChanged();
 

@@ -16,6 +16,7 @@
 #include "editor/ui/frmkvareaspathsoptions.h"
 #include "editor/ui/frmkvfeatures.h"
 #include "editor/ui/frmkvheightcols.h"
+#include "editor/ui/level0files.h"
 #include "editor/ui/frmkvsearchoptions.h"
 #include "editor/ui/frmkvtilepal.h"
 #include "editor/ui/sidefilecommands.h"
@@ -30,6 +31,7 @@
 #include "rebuild/ui/frmkvrebiuldtheater.h"
 #include "tileset/ui/frmbintileedit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -64,9 +66,9 @@ kv::FileDialogOptions saveDialog(const QString &title, const QString &filter)
 
 void FrmKVMain::CmdSaveTheater_Click()
 {
-    // The level-0 grid is written by the level-0 file writer, which comes
-    // with the level-0 files; until then the button saves only the L2 map.
-    if (!L0Mode)
+    if (L0Mode)
+        saveL0();
+    else
         saveL2();
     // The captions follow at once, whatever the save's outcome, so the button
     // never offers a save-as that a click would not do.
@@ -108,6 +110,31 @@ void FrmKVMain::saveL2()
         return;
     CmdSaveTheater->setEnabled(false);
     L2Changed = 0;
+    removeChangeMarks();
+}
+
+void FrmKVMain::saveL0()
+{
+    kv::ProgramState &s = kv::state();
+    s.L0SaveOk = -1;
+    try {
+        if (SaveAsMode) {
+            const auto choice = kv::dialogs().saveFile(
+                saveDialog(QStringLiteral("Save L0/ELV As"), QString::fromLatin1(kv::kLevel0Filter)));
+            if (!choice)
+                return;
+            modFileManip::SaveL0File(int16_t(choice->filterIndex), choice->path);
+        } else {
+            modFileManip::SaveL0File(0, QString());
+        }
+    } catch (const kv::FileError &error) {
+        kv::showFileAccessError(error.message());
+        return;
+    }
+    if (!s.L0SaveOk)
+        return;
+    CmdSaveTheater->setEnabled(false);
+    L0Changed = 0;
     removeChangeMarks();
 }
 
@@ -371,7 +398,41 @@ void FrmKVMain::mnuRebuildTheater_Click()
 
 void FrmKVMain::cmdLoadL0Elv_Click()
 {
-    // Loads a level-0 grid once the level-0 file reader exists.
+    // The new grid replaces the old one whole: unsaved edits would be lost
+    // and the history's heights belong to the old grid.
+    if (L0Changed
+        && kv::dialogs().messageBox(
+               QStringLiteral("The L0/ELV grid has changes that are not saved. Load another file and lose them?"),
+               kv::MsgButtons::YesNo, kv::MsgIcon::Question, QStringLiteral("Confirm"))
+               != kv::MsgAnswer::Yes)
+        return;
+    kv::FileDialogOptions options;
+    options.title = QStringLiteral("Load L0/ELV file");
+    options.filter = QString::fromLatin1(kv::kLevel0Filter);
+    options.fileMustExist = true;
+    const auto choice = kv::dialogs().openFile(options);
+    if (!choice)
+        return;
+
+    std::optional<kv::ElevationGrid> grid;
+    {
+        const kv::Level0Work work;
+        grid = kv::loadLevel0File(int16_t(choice->filterIndex), choice->path, work.progress());
+    }
+    if (grid) {
+        kv::ProgramState &s = kv::state();
+        s.L0ElvArr = std::move(*grid);
+        s.L0FilePath = choice->path;
+        s.L0FileType = int16_t(choice->filterIndex);
+        L0FileName = choice->path;
+        EditHistoryOfMapEditor().L0UndoList.clear();
+        L0Changed = 0;
+        ChangeControlsForL0Edit(L0Mode != 0);
+        if (L0Mode)
+            GoToL0UndoStep(0, true); // the buttons show the empty history
+        chkL0ELV->setEnabled(true);
+    }
+    RedrawMap();
 }
 
 // --- Edit history and restore point ---------------------------------------------------

@@ -77,6 +77,7 @@ private slots:
     void aStagedSetKeepsEveryOldFileWhenTheCheckRefuses();
     void aStagedSetKeepsEveryOldFileWhenDroppedUnfinished();
     void aStagedSetKeepsEveryOldFileWhenTheDiskIsFull();
+    void aStreamedPairIsWrittenPieceByPieceOrNotAtAll();
 };
 
 void TstSaveFile::replacesTheFileWhole()
@@ -252,6 +253,39 @@ void TstSaveFile::aStagedSetKeepsEveryOldFileWhenTheDiskIsFull()
     QCOMPARE(contents(l), QByteArray("old l"));
     QCOMPARE(contents(o), QByteArray("old o"));
     QCOMPARE(entries(disk.path()), (QStringList{"a.l", "a.o"}));
+}
+
+void TstSaveFile::aStreamedPairIsWrittenPieceByPieceOrNotAtAll()
+{
+    QTemporaryDir dir;
+    const QString lPath = dir.filePath("theater.L0");
+    const QString oPath = dir.filePath("theater.O0");
+    writePlain(lPath, "old L");
+    writePlain(oPath, "old O");
+    const QByteArray piece(20000, 'l');
+    // The O file holds what the L file's producer learned.
+    QByteArray learned;
+    const auto streamL = [&](int pieces, bool fail) {
+        return [&piece, &learned, pieces, fail](const kv::ByteSink &put) {
+            for (int i = 0; i < pieces; ++i) {
+                put(piece.constData(), piece.size());
+                learned += char('0' + i);
+            }
+            if (fail)
+                throw kv::FileError(QStringLiteral("refused part-way"));
+        };
+    };
+    const auto writeO = [&learned](const kv::ByteSink &put) { put(learned.constData(), learned.size()); };
+
+    QVERIFY_THROWS_EXCEPTION(kv::FileError, kv::saveFilePairAtomically(lPath, streamL(3, true), oPath, writeO));
+    QCOMPARE(contents(lPath), QByteArray("old L"));
+    QCOMPARE(contents(oPath), QByteArray("old O"));
+    QCOMPARE(entries(dir.path()), (QStringList{"theater.L0", "theater.O0"}));
+
+    learned.clear();
+    kv::saveFilePairAtomically(lPath, streamL(3, false), oPath, writeO);
+    QCOMPARE(contents(lPath), piece + piece + piece);
+    QCOMPARE(contents(oPath), QByteArray("012"));
 }
 
 QTEST_GUILESS_MAIN(TstSaveFile)
