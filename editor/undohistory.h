@@ -86,6 +86,14 @@ public:
         m_pos = 0;
     }
 
+    // Every step, newest first, for a change that all of them must follow
+    // (tile numbers renumbered by the tile-set editor); the position stays.
+    template <typename Fn> void forEachStep(Fn fn)
+    {
+        for (Step &s : m_steps)
+            fn(s);
+    }
+
 protected:
     // Moves to newPos (0 … count()); with apply, every step passed is undone
     // (moving up) or redone (moving down) through undoStep / redoStep.
