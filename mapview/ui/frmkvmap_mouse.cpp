@@ -325,18 +325,20 @@ void FrmKVMap::mnuLocInBIN_Click()
     FrmBINTileEdit *editor = kv::forms().FrmBINTileEdit;
     if (!editor)
         return;
-    editor->show();
-    editor->SelSet = set;
-    editor->SelTile = int16_t(tile);
-    editor->RefreshTilePics(editor->SelSet, editor->SelTile);
-    selectRow(editor, "ListView1", editor->SelSet - 1);
-    selectRow(editor, "ListView2", (editor->SelSet - 1) * 16 + editor->SelTile);
+    // Counted before the editor shows: its first showing fills the lists
+    // with these counts, and the pictures' outline and hover texts read them.
     try {
         kv::CompareL2Tiles(s.TileIndex, s.LxArr, s.MapWidth, false, s.AppPath);
     } catch (const std::exception &) {
         // The counts are only a view of the map; a map of the wrong size
         // leaves them as they were.
     }
+    editor->show();
+    editor->SelSet = set;
+    editor->SelTile = int16_t(tile);
+    editor->RefreshTilePics(editor->SelSet, editor->SelTile);
+    selectRow(editor, "ListView1", editor->SelSet - 1);
+    selectRow(editor, "ListView2", (editor->SelSet - 1) * 16 + editor->SelTile);
     kv::hideMapEditor();
 }
 
