@@ -54,16 +54,6 @@ bool hasDdsExtension(const QString &path)
     return list.contains(path.mid(dot + 1) + QLatin1Char(','));
 }
 
-void recountTileUse()
-{
-    kv::ProgramState &s = kv::state();
-    try {
-        kv::CompareL2Tiles(s.TileIndex, s.LxArr, s.MapWidth, false, s.AppPath);
-    } catch (const std::invalid_argument &) {
-        // No map loaded: nothing to count.
-    }
-}
-
 // The hourglass while the textures are made.
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -230,9 +220,9 @@ void FrmBINTileEdit::cmdAppendTile_Click()
         set.Tiles.emplace_back();
     }
     set.Tiles.at(size_t(SelTile)).Name = kv::FixedTileName(upper);
-    recountTileUse();
-    RefreshLists(SelSet, SelTile);
-    NeedSave();
+    // No number moved: the use is counted again, the lists rebuilt and
+    // texture.bin marked changed.
+    FinishRenumbering(false, SelSet, SelTile);
 }
 
 void FrmBINTileEdit::cmdEditTile_Click()
