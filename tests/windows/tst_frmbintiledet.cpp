@@ -9,7 +9,7 @@
 #include "tileset/ui/frmbinpathedit.h"
 #include "tileset/ui/frmbintiledet.h"
 #include "tileset/ui/frmbintileedit.h"
-#include "tileset/ui/tilepicture.h"
+#include "tileset/ui/tiledetailspicture.h"
 
 #include <QComboBox>
 #include <QLabel>

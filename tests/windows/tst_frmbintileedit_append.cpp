@@ -8,7 +8,7 @@
 #include "tests/windows/tst_frmkvmap_theater.h"
 #include "tileset/ui/frmbintiledet.h"
 #include "tileset/ui/frmbintileedit.h"
-#include "tileset/ui/tilepicture.h"
+#include "tileset/ui/tiledetailspicture.h"
 
 #include <FreeImage.h>
 #include <QDirIterator>

@@ -11,7 +11,7 @@
 #include "platform/units.h"
 #include "tileset/ui/frmbinareasedit.h"
 #include "tileset/ui/frmbinpathedit.h"
-#include "tileset/ui/tilepicture.h"
+#include "tileset/ui/tiledetailspicture.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -106,7 +106,7 @@ FrmBINTileDet::FrmBINTileDet(int32_t set, int16_t tile, QWidget *editor)
     setAttribute(Qt::WA_DeleteOnClose);
     kv::SetIcon(this, QStringLiteral("DEF"), false);
 
-    TilePic = new TilePicture(this);
+    TilePic = new TileDetailsPicture(this);
 
     FraAreas = new QGroupBox(QStringLiteral("Areas"), this);
     FraAreas->setObjectName(QStringLiteral("FraAreas"));

@@ -11,7 +11,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
-class TilePicture;
+class TileDetailsPicture;
 
 // The tile details window: one tile's day texture at a zoom, its areas as
 // circles and its paths as lines over it, both listed by value. It edits
@@ -48,7 +48,7 @@ public:
     int32_t selectedArea() const { return SelectedArea; }
     int32_t selectedPath() const { return SelectedPath; }
 
-    TilePicture *TilePic;
+    TileDetailsPicture *TilePic;
     QGroupBox *FraAreas;
     QTreeWidget *ListAreas;
     QPushButton *cmdAreaEdit;

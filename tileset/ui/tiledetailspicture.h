@@ -11,10 +11,10 @@ class FrmBINTileDet;
 // The tile details window's picture: the texture as its background, the
 // overlays drawn on it (kept until cleared, as on a picture box) and the
 // rubber band of an add. Positions are in pixels of the picture.
-class TilePicture : public QWidget {
+class TileDetailsPicture : public QWidget {
     Q_OBJECT
 public:
-    explicit TilePicture(FrmBINTileDet *owner);
+    explicit TileDetailsPicture(FrmBINTileDet *owner);
 
     struct Circle {
         QPointF Centre;

@@ -1,43 +1,43 @@
-#include "tileset/ui/tilepicture.h"
+#include "tileset/ui/tiledetailspicture.h"
 #include "platform/units.h"
 #include "tileset/ui/frmbintiledet.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-TilePicture::TilePicture(FrmBINTileDet *owner) : QWidget(owner), m_owner(owner)
+TileDetailsPicture::TileDetailsPicture(FrmBINTileDet *owner) : QWidget(owner), m_owner(owner)
 {
     setObjectName(QStringLiteral("TilePic"));
     setAccessibleName(QStringLiteral("Tile picture"));
     setMouseTracking(true);
 }
 
-void TilePicture::setBackground(const QImage &picture)
+void TileDetailsPicture::setBackground(const QImage &picture)
 {
     m_background = picture;
     update();
 }
 
-void TilePicture::clear()
+void TileDetailsPicture::clear()
 {
     m_circles.clear();
     m_lines.clear();
     update();
 }
 
-void TilePicture::drawCircle(const Circle &circle)
+void TileDetailsPicture::drawCircle(const Circle &circle)
 {
     m_circles.push_back(circle);
     update();
 }
 
-void TilePicture::drawLine(const Line &line)
+void TileDetailsPicture::drawLine(const Line &line)
 {
     m_lines.push_back(line);
     update();
 }
 
-void TilePicture::paint(QPainter &painter) const
+void TileDetailsPicture::paint(QPainter &painter) const
 {
     painter.drawImage(0, 0, m_background);
     painter.setBrush(Qt::NoBrush);
@@ -56,7 +56,7 @@ void TilePicture::paint(QPainter &painter) const
         painter.drawEllipse(Shape1.Bounds);
 }
 
-QImage TilePicture::rendered() const
+QImage TileDetailsPicture::rendered() const
 {
     QImage image(size(), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -65,7 +65,7 @@ QImage TilePicture::rendered() const
     return image;
 }
 
-void TilePicture::paintEvent(QPaintEvent *)
+void TileDetailsPicture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paint(painter);
@@ -85,17 +85,17 @@ float twipsY(const QPointF &p)
 
 } // namespace
 
-void TilePicture::mousePressEvent(QMouseEvent *event)
+void TileDetailsPicture::mousePressEvent(QMouseEvent *event)
 {
     m_owner->TilePic_MouseDown(event->button(), event->modifiers(), twipsX(event->position()), twipsY(event->position()));
 }
 
-void TilePicture::mouseMoveEvent(QMouseEvent *event)
+void TileDetailsPicture::mouseMoveEvent(QMouseEvent *event)
 {
     m_owner->TilePic_MouseMove(event->modifiers(), twipsX(event->position()), twipsY(event->position()));
 }
 
-void TilePicture::mouseReleaseEvent(QMouseEvent *event)
+void TileDetailsPicture::mouseReleaseEvent(QMouseEvent *event)
 {
     m_owner->TilePic_MouseUp(event->button(), twipsX(event->position()), twipsY(event->position()));
 }
