@@ -9,6 +9,7 @@
 #include "editor/ui/frmkvtiledetails.h"
 #include "editor/ui/frmkvtilepal.h"
 #include "mapview/ui/frmkvtheaterpreview.h"
+#include "tileset/ui/frmbinoptions.h"
 #include "tileset/ui/frmbintileedit.h"
 #include "tests/windows/tst_frmkvmain_fixture.h"
 
@@ -85,7 +86,9 @@ private slots:
         kv::test::ProgramRun run;
         FrmKVHeightCols heights;
         FrmKVAreasPathsOptions areas;
-        const QStringList unnamed = unnamedControls(&heights) + unnamedControls(&areas);
+        FrmBINOPtions tileSetOptions;
+        const QStringList unnamed =
+            unnamedControls(&heights) + unnamedControls(&areas) + unnamedControls(&tileSetOptions);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
     }
 };

@@ -20,6 +20,7 @@
 #include "platform/units.h"
 #include "tileset/ui/frmbinoptions.h"
 #include "tileset/ui/outlinerect.h"
+#include "tileset/ui/tilepicture.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -175,8 +176,9 @@ void FrmBINTileEdit::buildTiles()
     const int lefts[4] = {120, 960, 1800, 2640};
     const int tops[4] = {240, 1080, 1920, 2760};
     for (int i = 0; i < 16; ++i) {
-        QLabel *picture = label(qPrintable(QStringLiteral("PicTile_%1").arg(i)), QString(), FraTiles,
-                                twipsRect(lefts[i % 4], tops[i / 4], 780, 780));
+        auto *picture = new TilePicture(FraTiles);
+        picture->setObjectName(QStringLiteral("PicTile_%1").arg(i));
+        picture->setGeometry(twipsRect(lefts[i % 4], tops[i / 4], 780, 780));
         picture->setAccessibleName(QStringLiteral("Tile picture %1").arg(i));
         picture->setMouseTracking(true);
         picture->installEventFilter(this);
@@ -196,6 +198,9 @@ void FrmBINTileEdit::buildDetails()
     txtTilename->setMaxLength(20);
     txtTilename->installEventFilter(this);
     lblTileName->setBuddy(txtTilename);
+    // Fonts other than Tahoma run wider: the label keeps its place and takes
+    // the width its text needs.
+    lblTileName->adjustSize();
     lblTileNum = label("lblTileNum", QString(), FraTileDetails, twipsRect(0, 600, 3495, 195), Qt::AlignHCenter);
     lblAreasPaths = label("lblAreasPaths", QString(), FraTileDetails, twipsRect(0, 840, 3495, 195), Qt::AlignHCenter);
     cmdEditTile = button("cmdEditTile", QStringLiteral("Edit Tile"), FraTileDetails, twipsRect(600, 1080, 2295, 360));
@@ -284,7 +289,8 @@ void FrmBINTileEdit::showEvent(QShowEvent *event)
 
 void FrmBINTileEdit::Form_Load()
 {
-    BinChanged = 0;
+    // BinChanged starts 0 with the window; nothing can have set it before
+    // the first showing except on purpose (the exit question reads it).
     setWindowTitle(QStringLiteral("BIN Editor v") + kv::versionText());
     ComboSetType->clear();
     for (int i = 0; i < 8; ++i)
@@ -294,7 +300,7 @@ void FrmBINTileEdit::Form_Load()
     ToolTips.Create(this);
     ToolTips.setDelayTime(0, 0);
     ToolTips.setMaxTipWidth(240);
-    for (QLabel *picture : PicTile)
+    for (TilePicture *picture : PicTile)
         ToolTips.AddTool(picture, QString());
     ToolTips.AddTool(cmdAppendSet, QString());
     ToolTips.AddTool(cmdAppendTile, QString());
@@ -450,6 +456,14 @@ void FrmBINTileEdit::TabStrip1_Click(int index)
     ListView2->setVisible(index != 0);
 }
 
+int FrmBINTileEdit::pictureIndex(const QObject *object) const
+{
+    for (int i = 0; i < PicTile.size(); ++i)
+        if (PicTile.at(i) == object)
+            return i;
+    return -1;
+}
+
 bool FrmBINTileEdit::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -460,8 +474,7 @@ bool FrmBINTileEdit::eventFilter(QObject *watched, QEvent *event)
             ListView2_Click();
     } else if (type == QEvent::FocusIn && watched == txtTilename) {
         kv::SelectAllText(txtTilename);
-    } else if (auto *picture = qobject_cast<QLabel *>(watched); picture && PicTile.contains(picture)) {
-        const int i = int(PicTile.indexOf(picture));
+    } else if (const int i = pictureIndex(watched); i >= 0) {
         if (type == QEvent::MouseButtonPress)
             PicTile_Click(i);
         else if (type == QEvent::MouseMove || type == QEvent::Enter)

@@ -16,6 +16,7 @@ class QRadioButton;
 class QTabBar;
 class QTreeWidget;
 class OutlineRect;
+class TilePicture;
 namespace kv {
 class RenumberRule;
 class TextureCache;
@@ -97,7 +98,7 @@ public:
     QTreeWidget *ListView1; // sets
     QTreeWidget *ListView2; // tile slots, 16 per set
     QGroupBox *FraTiles;
-    QList<QLabel *> PicTile; // 0 to 15
+    QList<TilePicture *> PicTile; // 0 to 15
     OutlineRect *Highlightrect;
     QGroupBox *FraTileDetails;
     QLabel *lblTileName;
@@ -169,6 +170,7 @@ private:
     void placeHighlight(int16_t tile);
     void updateMovePosition();
     void selectListRow(QTreeWidget *list, int row);
+    int pictureIndex(const QObject *object) const; // -1: not a picture
     // Whether the commands that need a selected set can run.
     void enableSetCommands();
 

@@ -113,8 +113,8 @@ bool FrmBINTileEdit::WalkPosts(const kv::RenumberRule &rule, int32_t fromPct, in
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     // Undo, redo and "RESTORE" must bring back numbers of the new order.
-    kv::RenumberUndoHistory(EditHistoryOfMapEditor().L2UndoList, rule);
-    if (const std::optional<QString> problem = kv::RenumberRestorePoint(rule, s.MapWidth))
+    if (const std::optional<QString> problem =
+            kv::FollowRenumbering(rule, EditHistoryOfMapEditor().L2UndoList, s.MapWidth))
         showError(*problem);
     return changed;
 }
@@ -205,6 +205,7 @@ void FrmBINTileEdit::cmdMoveSet_Click()
     ShowMoveSetFrame(true);
     MoveFromSet = SelSet;
     Label1->setText(QStringLiteral("Selected Set to be Moved: ") + QString::number(MoveFromSet - 1));
+    Label1->adjustSize(); // the number follows the text whatever the font
     Label2->setText(QStringLiteral("Click on a set in the list above to define the move position.\r\n"
                                    "Current move position: NONE SELECTED"));
     cmdMoveOK->setEnabled(false);

@@ -7,6 +7,7 @@
 #include "platform/units.h"
 #include "tileset/ui/frmbintileedit.h"
 #include "tileset/ui/outlinerect.h"
+#include "tileset/ui/tilepicture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -82,7 +83,7 @@ void FrmBINTileEdit::RefreshTilePics(int32_t set, int16_t tile)
 
 void FrmBINTileEdit::placeHighlight(int16_t tile)
 {
-    const QLabel *picture = PicTile.at(tile);
+    const TilePicture *picture = PicTile.at(tile);
     const int dx = kv::TwipsToPixels(30, true);
     const int dy = kv::TwipsToPixels(30, false);
     Highlightrect->move(picture->x() - dx, picture->y() - dy);
