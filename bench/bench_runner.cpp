@@ -5,14 +5,23 @@
 // one-after-another (goal: at most 0.7 on four or more cores), the cores used
 // and where the time goes: the compressor's own start-up, a bare process
 // start, the CPU time the compressors spent, and the machine's load.
+//
+// Then an Append Set of 16 pictures of 1024 × 1024 without night partners
+// (16 × 5 = 80 jobs: medium and low day, the black full-size night, medium
+// and low night): the jobs one after another against the batch's finish
+// (the parallel run, every output checked and moved into the DDS folder).
 #include "bench/benchtiming.h"
 #include "core/mdl7zip.h"
 #include "core/programstate.h"
+#include "tests/fixtures/ddswriter.h"
+#include "tests/fixtures/fixturefile.h"
 #include "tests/fixtures/tgawriter.h"
+#include "tileset/tiletextures.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -49,6 +58,64 @@ void fail(const QString &text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(text));
     std::exit(1);
+}
+
+// An Append Set of 16 pictures of 1024 × 1024 without night partners.
+void appendSet(const QString &program, const QString &root)
+{
+    constexpr int kPictures = 16;
+    constexpr int kSide = 1024;
+    const QString pictures = root + QStringLiteral("/pictures/");
+    const QString ddsFolder = root + QStringLiteral("/dds/");
+    const QString workFolder = root + QStringLiteral("/work/");
+    const QString oneFolder = root + QStringLiteral("/append-one/");
+    for (const QString &folder : {pictures, ddsFolder, workFolder, oneFolder})
+        QDir().mkpath(folder);
+    for (int p = 0; p < kPictures; ++p)
+        fixtures::writeFixtureFile(pictures + QStringLiteral("Tile%1.dds").arg(p),
+                                   fixtures::encodeDds(kSide, kSide, [p](int x, int y) {
+                                       return qRgb((x * 3 + p) & 255, (y * 5 + x) & 255, (x ^ y) & 255);
+                                   }));
+    std::vector<double> one, batchFinish, staging, runnerOnly;
+    size_t jobs = 0;
+    for (int r = 0; r < kRepetitions; ++r) {
+        TileTextureBatch batch(ddsFolder, workFolder, 64, 32);
+        staging.push_back(timeMs([&] {
+            batch.begin();
+            for (int p = 0; p < kPictures; ++p)
+                batch.MakeTileTextures(chosenPicture(pictures + QStringLiteral("Tile%1.dds").arg(p)));
+        }));
+        const std::vector<DdsJob> list = state().DdsJobList;
+        jobs = list.size() - 1;
+        one.push_back(timeMs([&] {
+            for (size_t j = 1; j < list.size(); ++j)
+                if (!runHidden(program, {QStringLiteral("-nomips"), QStringLiteral("-bc1a"), list[j].Source,
+                                         oneFolder + QFileInfo(list[j].Target).fileName()}).ok())
+                    fail(QStringLiteral("nvcompress failed on %1").arg(list[j].Source));
+        }));
+        runnerOnly.push_back(timeMs([&] {
+            RunnerReport report;
+            if (mdl7Zip::RunNvCompress(&report) != 0)
+                fail(report.ErrorText);
+        }));
+        batchFinish.push_back(timeMs([&] {
+            try {
+                batch.finish();
+            } catch (const FileError &e) {
+                fail(e.message());
+            }
+        }));
+    }
+    const double seq = median(one), par = median(batchFinish);
+    std::printf("\nAppend Set of %d pictures of %d x %d without night partners: %zu jobs, median of %d runs\n",
+                kPictures, kSide, kSide, jobs, kRepetitions);
+    std::printf("work files (copies, scaled and black TGAs):  %8.1f ms\n", median(staging));
+    std::printf("jobs one after another (runHidden):          %8.1f ms\n", seq);
+    std::printf("batch finish (parallel run, checks, moves):  %8.1f ms\n", par);
+    std::printf("of which the parallel run alone:             %8.1f ms\n", median(runnerOnly));
+    std::printf("ratio batch finish / one after another: %.2f (goal <= 0.80 on 4+ cores); run alone %.2f; "
+                "load average now %s\n",
+                par / seq, median(runnerOnly) / seq, qPrintable(loadAverage()));
 }
 
 } // namespace
@@ -125,5 +192,6 @@ int main(int argc, char **argv)
     std::printf("floor on %d idle cores from the compressors' CPU time: %.1f ms; the rest is waiting for a core\n",
                 cores, 1000.0 * median(parallelCpu) / cores);
     std::printf("start-up share of the one-after-another time: %.0f %%\n", 100.0 * median(startUp) * kJobs / seq);
+    appendSet(program, dir.path());
     return 0;
 }

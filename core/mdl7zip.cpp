@@ -213,6 +213,13 @@ int RunNvCompress(RunnerReport *report)
     return finish(run, report);
 }
 
+QString NvCompressMissing()
+{
+    if (QStandardPaths::findExecutable(QLatin1String(kCompressor.name)).isEmpty())
+        return QLatin1String(kCompressor.missingText);
+    return {};
+}
+
 int Extract7ZipArchive(const QString &archive, const QString &folder, RunnerReport *report)
 {
     RunnerReport run;

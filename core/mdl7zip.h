@@ -45,6 +45,10 @@ namespace mdl7Zip {
 // 0 when every target was made, else the first failing job's exit code.
 int RunNvCompress(RunnerReport *report = nullptr);
 
+// Why RunNvCompress could not run at all (the compressor is not on PATH),
+// or empty when it can: commands ask before they copy anything.
+QString NvCompressMissing();
+
 // Extracts every file of the archive into folder, flat (the archive's
 // folders dropped), replacing existing files. Returns 0 on success, else the
 // archiver's exit code (-1 when it could not start or crashed).

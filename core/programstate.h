@@ -31,6 +31,7 @@ struct ProgramState : SettingsFileContent {
     std::vector<int32_t> SearchResults = std::vector<int32_t>(1); // [0] placeholder
     std::vector<DdsJob> DdsJobList = std::vector<DdsJob>(1);      // [0] placeholder; the compressor's jobs
     SearchCriteriaArray SearchCriteria;   // the last searched pattern
+    TileRecord WorkingTile;               // the tile details window's copy of the tile it edits
 
     // The view origin: the lower-left cell shown, 0-based tile coordinates
     int32_t ViewOriginX = 0;

@@ -263,13 +263,7 @@ void FrmBINTileEdit::MoveSetExecute()
     RefreshLists(SelSet, SelTile);
 }
 
-// --- Append and edit: filled by the conversion and tile-details windows -------------
-
-void FrmBINTileEdit::cmdAppendSet_Click() {}
-void FrmBINTileEdit::cmdAppendSet_MouseMove() {}
-void FrmBINTileEdit::cmdAppendTile_Click() {}
-void FrmBINTileEdit::cmdAppendTile_MouseMove() {}
-void FrmBINTileEdit::cmdEditTile_Click() {}
+// Append Set, Append/Replace Tile and Edit Tile: frmbintileedit_append.cpp.
 
 // --- Unused DDS files ------------------------------------------------------------------------
 
