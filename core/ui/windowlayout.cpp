@@ -30,9 +30,14 @@ void MoveWindowTo(QWidget *window, const kv::WindowPos &pos)
     // activated, and that makes Qt forget that the point was the frame's:
     // the window then crept by its title bar at every start. Settle the
     // layout first.
-    if (!window->testAttribute(Qt::WA_WState_Created))
+    // A window never sized is given its size hint when it first shows,
+    // which has the same effect; size it now.
+    if (!window->testAttribute(Qt::WA_WState_Created)) {
         if (QLayout *layout = window->layout())
             layout->activate();
+        if (!window->testAttribute(Qt::WA_Resized))
+            window->adjustSize();
+    }
     window->move(kv::twipsToPixelsRounded(pos.L, true), kv::twipsToPixelsRounded(pos.T, false));
 }
 

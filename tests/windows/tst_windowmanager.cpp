@@ -7,7 +7,9 @@
 #include "core/ui/frmmain.h"
 #include "core/ui/frmstartup.h"
 #include "core/ui/module1.h"
+#include "editor/ui/frmkvfeatures.h"
 #include "editor/ui/frmkvmain.h"
+#include "editor/ui/frmkvsearchresults.h"
 #include "editor/ui/frmkvtilepal.h"
 #include "mapview/ui/frmkvmap.h"
 #include "mapview/ui/frmkvtheaterpreview.h"
@@ -16,6 +18,7 @@
 #include "tests/windows/programfixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -161,6 +164,8 @@ class TstWindowManager : public QObject {
 private slots:
     void initTestCase();
     void windowsKeepTheirPlacesOverThreeStarts();
+    void aWindowShownLaterHasItsFrameWhereItsSettingPutsIt_data();
+    void aWindowShownLaterHasItsFrameWhereItsSettingPutsIt();
     void clickingTheSplashWhileItAppearsStartsTheProgram_data();
     void clickingTheSplashWhileItAppearsStartsTheProgram();
 
@@ -241,6 +246,45 @@ void TstWindowManager::windowsKeepTheirPlacesOverThreeStarts()
         kv::resetState();
         kv::state().AppPath = run.programFolder();
     }
+}
+
+void TstWindowManager::aWindowShownLaterHasItsFrameWhereItsSettingPutsIt_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("features") << QStringLiteral("features");
+    QTest::newRow("search results") << QStringLiteral("results");
+}
+
+// Windows that stay hidden at start are placed with the others but shown
+// only when the user ticks them: their title bar must not end up above the
+// screen's edge (the first show used to size the window and turn the frame's
+// point into the client area's).
+void TstWindowManager::aWindowShownLaterHasItsFrameWhereItsSettingPutsIt()
+{
+    QFETCH(QString, window);
+    ProgramRun run;
+    const kv::fixtures::Theater theater =
+        kv::fixtures::buildTheater(run.scratch("theater"), kv::fixtures::sampleTheaterPlan());
+    writeFile(run.programFile("KV.ini"), kv::fixtures::firstStartSettings(theater)
+                                             + "Auto_Check_for_Updates=0\r\n");
+    startAndOpenTheTheater();
+    const kv::Forms &f = kv::forms();
+    QVERIFY(f.FrmKVMain && framed(f.FrmKVMain));
+    const kv::SettingsRecord &set = kv::state().Settings;
+    const bool features = window == QLatin1String("features");
+    QCheckBox *box = features ? f.FrmKVMain->chkShowFeatures : f.FrmKVMain->chkShowResults;
+    QWidget *shown = features ? static_cast<QWidget *>(f.FrmKVFeatures) : f.frmKVSearchResults;
+    const kv::WindowPos stored = features ? set.Feat_Win_Pos : set.SearchRes_Win_Pos;
+    QVERIFY(shown && !shown->isVisible());
+    box->click();
+    QTRY_VERIFY_WITH_TIMEOUT(framed(shown), 15000);
+    QTest::qWait(200);
+    QCOMPARE(shown->pos(), QPoint(kv::twipsToPixelsRounded(stored.L, true), kv::twipsToPixelsRounded(stored.T, false)));
+    QVERIFY(shown->geometry().top() > 0);
+
+    f.FrmKVMain->close();
+    kv::test::flushDeletes();
+    kv::resetState();
 }
 
 void TstWindowManager::clickingTheSplashWhileItAppearsStartsTheProgram_data()
