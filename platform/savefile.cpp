@@ -13,6 +13,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -118,6 +119,36 @@ bool moveFile(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// What the new file of target gets: the old file's permissions, or for a new
+// file what the user's file mode mask leaves of read and write for all, as
+// any other program would create it. A temporary file is private (0600).
+QFileDevice::Permissions permissionsFor(const QString &target)
+{
+    const QFileInfo old(target);
+    if (old.exists())
+        return old.permissions();
+    QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther;
+#ifndef _WIN32
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (mask & S_IWGRP)
+        all &= ~QFileDevice::WriteGroup;
+    if (mask & S_IRGRP)
+        all &= ~QFileDevice::ReadGroup;
+    if (mask & S_IWOTH)
+        all &= ~QFileDevice::WriteOther;
+    if (mask & S_IROTH)
+        all &= ~QFileDevice::ReadOther;
+    if (mask & S_IWUSR)
+        all &= ~(QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    if (mask & S_IRUSR)
+        all &= ~(QFileDevice::ReadOwner | QFileDevice::ReadUser);
+#endif
+    return all;
+}
+
 // A free name beside path for its old file while the new one moves in.
 QString asideName(const QString &path)
 {
@@ -164,6 +195,12 @@ int StagedFileSet::stage(const QString &target)
     if (!staged->file.open())
         throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(shownPath(target), staged->file.errorString()));
     staged->path = staged->file.fileName();
+    if (!staged->file.setPermissions(permissionsFor(target))) {
+        const QString why = staged->file.errorString();
+        staged->file.close();
+        QFile::remove(staged->path);
+        throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(shownPath(target), why));
+    }
     m_files.push_back(std::move(staged));
     return int(m_files.size()) - 1;
 }

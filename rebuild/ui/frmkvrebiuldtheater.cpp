@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,6 +40,23 @@ void place(QWidget *w, int left, int top, int width, int height)
 {
     w->setGeometry(kv::TwipsToPixels(left, true), kv::TwipsToPixels(top, false), kv::TwipsToPixels(width, true),
                    kv::TwipsToPixels(height, false));
+}
+
+// Tahoma is seldom installed, and its stand-ins run wider: a long text then
+// wraps into more lines than its label was drawn for and runs under the
+// controls below it. Such a text is set smaller until it fits heightTwips.
+void fitWrappedText(QLabel *l, int heightTwips)
+{
+    const int height = kv::TwipsToPixels(heightTwips, false);
+    QFont f = l->font();
+    const auto fits = [&] {
+        const QRect r = QFontMetrics(f).boundingRect(QRect(0, 0, l->width(), INT_MAX / 2),
+                                                     Qt::TextWordWrap | Qt::AlignLeft, l->text());
+        return r.height() <= height;
+    };
+    while (!fits() && f.pointSizeF() > 6.5)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    l->setFont(f);
 }
 
 template <typename W> W *control(QWidget *parent, const QString &name)
@@ -194,8 +212,16 @@ FrmKVRebiuldTheater::FrmKVRebiuldTheater(QWidget *parent) : QWidget(parent, Qt::
         place(Option1[i], 4560, 1560 + 315 * i, i == 1 ? 1455 : 975, 195);
     }
     Option1[0]->setChecked(true);
+    // A frame's font is its caption's: its controls keep the window's. The
+    // weight is named, or a child font would inherit the caption's bold.
+    QFont plain = tahoma;
+    plain.setBold(false);
     for (QWidget *w : Frame1->findChildren<QWidget *>() + Frame2->findChildren<QWidget *>())
-        w->setFont(tahoma);
+        w->setFont(plain);
+    // The first text ends above the folder labels, the second above the
+    // source label.
+    fitWrappedText(lblWithThis, 2040 - 240);
+    fitWrappedText(lblWithThis2, 975);
 
     Frame3 = control<QGroupBox>(this, QStringLiteral("Frame3"));
     place(Frame3, 135, 6000, 6495, 975);

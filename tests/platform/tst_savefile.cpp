@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using kv::test::ChildOutcome;
 using Step = kv::StagedFileSet::Step;
@@ -72,6 +75,7 @@ private slots:
     void keepsBothOldFilesOfAPairWhenTheSecondCannotBeWritten_data();
     void keepsBothOldFilesOfAPairWhenTheSecondCannotBeWritten();
     void aStagedSetPutsEveryNewFileInPlaceAndLeavesNothingElse();
+    void aStagedSetKeepsOldPermissionsAndGivesNewFilesTheUsualOnes();
     void aStagedSetKeepsEveryOldFileWhenAChosenStepFails_data();
     void aStagedSetKeepsEveryOldFileWhenAChosenStepFails();
     void aStagedSetKeepsEveryOldFileWhenTheCheckRefuses();
@@ -177,6 +181,29 @@ void TstSaveFile::aStagedSetPutsEveryNewFileInPlaceAndLeavesNothingElse()
     QCOMPARE(contents(f.targets[1]), QByteArray("new a.o"));
     QCOMPARE(contents(f.targets[2]), QByteArray("new b.l"));
     QCOMPARE(entries(f.dir.path()), (QStringList{"a.l", "a.o", "b.l"}));
+}
+
+// The temporary files are private; what moves in must not be, or the
+// theater's files end up readable by their owner only.
+void TstSaveFile::aStagedSetKeepsOldPermissionsAndGivesNewFilesTheUsualOnes()
+{
+#ifdef _WIN32
+    QSKIP("file modes are POSIX");
+#else
+    Folder f;
+    const auto kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+        | QFileDevice::ReadGroup | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    QVERIFY(QFile::setPermissions(f.targets[0], kept));
+    const mode_t before = ::umask(022);
+    kv::StagedFileSet set;
+    f.stageAll(set);
+    set.commit();
+    ::umask(before);
+    QCOMPARE(QFileInfo(f.targets[0]).permissions(), kept);
+    const auto usual = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+        | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QCOMPARE(QFileInfo(f.targets[2]).permissions(), usual);
+#endif
 }
 
 void TstSaveFile::aStagedSetKeepsEveryOldFileWhenAChosenStepFails_data()

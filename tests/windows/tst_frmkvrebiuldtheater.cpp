@@ -90,6 +90,21 @@ void TstFrmKVRebiuldTheater::showsEveryControlAsDesigned()
     QCOMPARE(tool->ToolTip.ToolText(tool->lblTextureFolder->parentWidget()), tool->lblTextureFolder->text());
     for (const char *name : {"PB1", "PB2", "LblStatus", "Label2", "lblTime", "PicFT", "PicFTN"})
         QVERIFY2(tool->findChild<QWidget *>(name), name);
+    // Only the frames' captions are large and bold; their controls are not.
+    QVERIFY(tool->findChild<QGroupBox *>("Frame1")->font().bold());
+    for (const char *name : {"lblWithThis", "lblLxFolder", "Label1", "chkMakeL3", "lblWithThis2", "Option1(1)"}) {
+        const QFont f = tool->findChild<QWidget *>(name)->font();
+        QVERIFY2(!f.bold() && f.pointSizeF() <= 8.25, name);
+    }
+    // The long texts end above the controls under them, whatever font
+    // stands in for Tahoma.
+    for (const auto &[text, below] : {std::pair{"lblWithThis", "lblLxFolder"}, {"lblWithThis2", "lblElevationFile"}}) {
+        const QLabel *l = tool->findChild<QLabel *>(text);
+        const QRect used = l->fontMetrics().boundingRect(QRect(0, 0, l->width(), 100000),
+                                                         Qt::TextWordWrap | Qt::AlignLeft, l->text());
+        const QWidget *next = tool->findChild<QWidget *>(below);
+        QVERIFY2(l->mapTo(tool, QPoint(0, used.height())).y() <= next->mapTo(tool, QPoint(0, 0)).y(), text);
+    }
 }
 
 void TstFrmKVRebiuldTheater::barsShowTheLeftPartOfTheirPicture_data()
