@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileerror.h"
 #include "platform/units.h"
+#include "rebuild/fartiles.h"
 #include "rebuild/rebuildruns.h"
 
 #include <QCheckBox>
@@ -164,8 +165,6 @@ FrmKVRebiuldTheater::FrmKVRebiuldTheater(QWidget *parent) : QWidget(parent, Qt::
     chkMakeL3 = control<QCheckBox>(Frame1, QStringLiteral("chkMakeL3"));
     chkMakeL3->setText(QStringLiteral("Make L3-L5 and fartiles (very slow, 3-5 hours!!!)."));
     place(chkMakeL3, 3960, 2520, 2175, 375);
-    // The far tiles come with their own writer; until then L0 and L1 only.
-    chkMakeL3->setEnabled(false);
 
     Frame2 = frame(this, "Frame2", QStringLiteral("Fix Elevation data in all Lx Files"));
     place(Frame2, 195, 3360, 6375, 2535);
@@ -344,9 +343,42 @@ void FrmKVRebiuldTheater::cmdStart_Click()
     drawBar(PB2, 0, PB2Max, PB2Width, 0x0000FF);
     SetStatus(QStringLiteral("Saving L0 File..."));
     const int32_t farTileSize = int32_t(kv::roundHalfEven(kv::leadingNumber(txtFarSize->text())));
-    (void)farTileSize; // used by the far-tile textures
-    if (runGuarded([&] { runTileCodes(runInput(), *this); }))
+    if (!chkMakeL3->isChecked()) {
+        if (runGuarded([&] { runTileCodes(runInput(), *this); }))
+            SetStatus(QStringLiteral("All done..."));
+        return;
+    }
+    const kv::ProgramState &s = kv::state();
+    FarTileInput far{farTileSize, modTheaterBuilder().TextureFolder, s.DDSFolder, s.TileIndex, s.WorkFolder, FarTileWorkers};
+    const RunInput in = runInput();
+    try {
+        // A bad size, width or texture is refused before anything is written.
+        checkFarTileRun(in, far);
+    } catch (const kv::FileError &e) {
+        SetStatus(QStringLiteral("Stopped: no file was changed."));
+        kv::dialogs().messageBox(e.message(), kv::MsgButtons::OK, kv::MsgIcon::None, QStringLiteral("Error!"));
+        return;
+    }
+    if (runGuarded([&] { runTileCodes(in, *this, &far); }))
         SetStatus(QStringLiteral("All done..."));
+}
+
+void FrmKVRebiuldTheater::SetCounter(const QString &text)
+{
+    Label2->setText(text);
+}
+
+void FrmKVRebiuldTheater::SetTimeLeft(const QString &text)
+{
+    lblTime->setText(text);
+}
+
+void FrmKVRebiuldTheater::KeepResponsive()
+{
+    // User input runs too: Exit asks to stop the run.
+    QCoreApplication::processEvents();
+    if (onSegmentRow)
+        onSegmentRow();
 }
 
 void FrmKVRebiuldTheater::clearSource()
