@@ -4,6 +4,7 @@
 #include "library/gridmath.h"
 #include "mapview/postmapwriter.h"
 #include "platform/fileerror.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -127,9 +128,10 @@ void SaveL012Elevation(StagedPairs &out, int level, const LevelPairPaths &paths,
                 segmentRowDone(report);
         };
         const PostMapBytes files = buildPostMapFiles(n, l2.LxArr, rows, in.LFilename);
-        const int l = out.Files.stage(in.LFilename);
+        // Replaced under the names the files have on disk.
+        const int l = out.Files.stage(resolvePath(in.LFilename));
         out.Files.write(l, files.L);
-        out.Files.write(out.Files.stage(in.OFilename), files.O);
+        out.Files.write(out.Files.stage(resolvePath(in.OFilename)), files.O);
         out.Pairs.push_back({l, s});
         return;
     }

@@ -21,6 +21,8 @@ struct FarTileEntry {
 struct TheaterBuilder {
     QString LxFolder;      // real folder of LFilename, trailing separator
     QString TextureFolder; // real folder of BinPath, trailing separator
+    int32_t FarTileCount = 0;
+    int32_t FarTileSize = 0; // pixels, from txtFarSize
     // BldL0ElvArr to BldL5ElvArr: level k's heights, N_k² in serial order
     // (element serial − 1); an emptied array holds nothing.
     std::array<std::vector<int16_t>, 6> BldElvArr;
@@ -28,8 +30,6 @@ struct TheaterBuilder {
     // FarTileCount − 1 are the far tiles in number order; the entry at
     // FarTileCount is always a spare, empty one.
     std::vector<FarTileEntry> FarTiles;
-    int32_t FarTileCount = 0;
-    int32_t FarTileSize = 0;
 };
 TheaterBuilder &modTheaterBuilder();
 

@@ -322,13 +322,20 @@ bool FrmKVRebiuldTheater::runGuarded(const std::function<void()> &work)
     } catch (const std::bad_alloc &) {
         SetStatus(QStringLiteral("Stopped: no file was changed."));
         kv::showErrorBox(QStringLiteral("Not enough memory for the rebuild."));
+    } catch (const std::exception &e) {
+        SetStatus(QStringLiteral("Stopped: no file was changed."));
+        kv::showErrorBox(QString::fromLocal8Bit(e.what()));
     }
+    return done;
+}
+
+void FrmKVRebiuldTheater::finishRun()
+{
     Frame1->setEnabled(true);
     Frame2->setEnabled(true);
     m_running = false;
     if (m_closeAfterRun)
         close();
-    return done;
 }
 
 void FrmKVRebiuldTheater::cmdStart_Click()
@@ -342,10 +349,14 @@ void FrmKVRebiuldTheater::cmdStart_Click()
     PB2Value = 0;
     drawBar(PB2, 0, PB2Max, PB2Width, 0x0000FF);
     SetStatus(QStringLiteral("Saving L0 File..."));
-    const int32_t farTileSize = int32_t(kv::roundHalfEven(kv::leadingNumber(txtFarSize->text())));
+    modTheaterBuilder().FarTileCount = 0;
+    // Digits only, but as many as typed: held to the 32-bit range.
+    const auto farTileSize = int32_t(std::min(kv::roundHalfEven(kv::leadingNumber(txtFarSize->text())), double(INT32_MAX)));
+    modTheaterBuilder().FarTileSize = farTileSize;
     if (!chkMakeL3->isChecked()) {
         if (runGuarded([&] { runTileCodes(runInput(), *this); }))
             SetStatus(QStringLiteral("All done..."));
+        finishRun();
         return;
     }
     const kv::ProgramState &s = kv::state();
@@ -357,10 +368,12 @@ void FrmKVRebiuldTheater::cmdStart_Click()
     } catch (const kv::FileError &e) {
         SetStatus(QStringLiteral("Stopped: no file was changed."));
         kv::dialogs().messageBox(e.message(), kv::MsgButtons::OK, kv::MsgIcon::None, QStringLiteral("Error!"));
+        finishRun();
         return;
     }
     if (runGuarded([&] { runTileCodes(in, *this, &far); }))
         SetStatus(QStringLiteral("All done..."));
+    finishRun();
 }
 
 void FrmKVRebiuldTheater::SetCounter(const QString &text)
@@ -438,18 +451,24 @@ void FrmKVRebiuldTheater::cmdStartElv_Click()
     PB2Value = 0;
     drawBar(PB2, 0, PB2Max, PB2Width, 0x0000FF);
     const int32_t method = Option1[0]->isChecked() ? MethodRMS : Option1[1]->isChecked() ? MethodSimpleMean : MethodMax;
-    const bool done = runGuarded([&] {
-        runElevation(runInput(), MasterElvType, MasterElvPath, method, *this);
-        SetStatus(QStringLiteral("Reloading Map..."));
+    if (!runGuarded([&] { runElevation(runInput(), MasterElvType, MasterElvPath, method, *this); })) {
+        finishRun();
+        return;
+    }
+    // The new files are in place; a failed reload says so without claiming otherwise.
+    SetStatus(QStringLiteral("Reloading Map..."));
+    try {
         kv::PostMap loaded = LoadLFile(s.LFilename, s.OFilename, *this);
         const kv::Forms &f = kv::forms();
         const bool keepEdits = f.FrmKVMain && f.FrmKVMain->L2Changed;
         applyReload(s.MapWidth, s.LxArr, std::move(loaded), keepEdits);
         if (f.FrmKVMap)
             f.FrmKVMap->RefreshPicArray(f.FrmKVMap->Zoom);
-    });
-    if (done)
         SetStatus(QStringLiteral("All done..."));
+    } catch (const kv::FileError &e) {
+        kv::showErrorBox(e.message());
+    }
+    finishRun();
 }
 
 void FrmKVRebiuldTheater::cmdExit_Click()

@@ -75,8 +75,10 @@ private:
     void drawBar(QLabel *bar, int32_t value, int32_t max, float &width, uint32_t toColour);
     void clearSource();
     // Runs work with the window's controls disabled; an error or a stop is
-    // reported and leaves the window usable. True when work completed.
+    // reported. True when work completed. finishRun() then makes the window
+    // usable again, or closes it when a stop was asked for.
     bool runGuarded(const std::function<void()> &work);
+    void finishRun();
     bool m_running = false;
     bool m_stop = false;
     bool m_closeAfterRun = false;
