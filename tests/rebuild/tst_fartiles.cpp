@@ -175,6 +175,7 @@ private slots:
     void theFarTileSizeIsAMultipleOf8From8To256_data();
     void theFarTileSizeIsAMultipleOf8From8To256();
     void tilesWithoutTexturesAreRefusedBeforeAnythingIsWritten();
+    void theRefusalNamesTwentyTilesAndCountsTheRest();
     void aFailureOrAStopChangesNoFile_data();
     void aFailureOrAStopChangesNoFile();
     void theEstimateReadsInHoursAndMinutes_data();
@@ -347,6 +348,22 @@ void TstFarTiles::tilesWithoutTexturesAreRefusedBeforeAnythingIsWritten()
     }
     QCOMPARE(kv::fixtures::filesIn(f.terrain), before);
     QCOMPARE(kv::fixtures::filesIn(f.textures), texturesBefore);
+}
+
+void TstFarTiles::theRefusalNamesTwentyTilesAndCountsTheRest()
+{
+    // Tile numbers 0 to 39: 16 to 39 have no tile.
+    Fixture f([](int x, int y) { return LxPost{(x + y) % 40, 0, 0, 0, 0}; });
+    const FarTileInput far = f.far();
+    QVERIFY_THROWS_EXCEPTION(kv::FileError, checkFarTileRun(f.input(), far));
+    try {
+        checkFarTileRun(f.input(), far);
+    } catch (const kv::FileError &e) {
+        const QStringList lines = e.message().split('\n');
+        QCOMPARE(lines.size(), 1 + 20 + 1);
+        QCOMPARE(lines[20], QStringLiteral("35: no tile of this number"));
+        QCOMPARE(lines.last(), QStringLiteral("and 4 more"));
+    }
 }
 
 void TstFarTiles::aFailureOrAStopChangesNoFile_data()
