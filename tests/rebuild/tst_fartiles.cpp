@@ -389,11 +389,7 @@ void TstFarTiles::aFailureOrAStopChangesNoFile()
     }
     const auto before = kv::fixtures::filesIn(f.terrain);
     const auto texturesBefore = kv::fixtures::filesIn(f.textures);
-    kv::test::FailingStagedStep seam([&](kv::StagedFileSet::Step step, const QString &target) {
-        const QString name = QFileInfo(target).fileName();
-        return (step == kv::StagedFileSet::Step::Write && name == failing)
-               || (step == kv::StagedFileSet::Step::Move && "move " + name == failing);
-    });
+    kv::test::FailingStagedStep seam(failing);
     Report r;
     if (failing == "stop")
         r.stopAfterWaits = 20; // past the textures, among the far tiles' batches
