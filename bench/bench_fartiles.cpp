@@ -62,6 +62,7 @@ kv::fixtures::TheaterPlan plan()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     const bool whole = app.arguments().contains(QStringLiteral("whole"));
     QTemporaryDir dir;
     std::printf("Building a MapWidth 1024 theater with 48 textures of 256 x 256...\n");
