@@ -11,6 +11,7 @@
 #include "rebuild/rebuildruns.h"
 #include "rebuild/theaterbuilder.h"
 #include "tests/fixtures/levelpairs.h"
+#include "tests/fixtures/sampletheater.h"
 #include "tests/fixtures/theaterbuilder.h"
 #include "tests/support/failingdisk.h"
 
@@ -171,6 +172,7 @@ private slots:
     void newLevelsCopyTheNorthEastPostExistingOnesKeepTheirFields();
     void theFilesHoldTheHeaderAndEveryFarTileInNumberOrder();
     void batchesOf2000GiveTheSameFilesForOneWorkerOrMany();
+    void theSampleTheaterGivesFarTilesFreeImageReads();
     void theWholeRunBarCountsTheCoarseLevels();
     void theFarTileSizeIsAMultipleOf8From8To256_data();
     void theFarTileSizeIsAMultipleOf8From8To256();
@@ -284,6 +286,28 @@ void TstFarTiles::batchesOf2000GiveTheSameFilesForOneWorkerOrMany()
     f.run(4);
     QVERIFY(f.farFile() == day);
     QVERIFY(f.farFile(true) == night);
+}
+
+void TstFarTiles::theSampleTheaterGivesFarTilesFreeImageReads()
+{
+    QTemporaryDir dir;
+    const kv::fixtures::Theater t = kv::fixtures::buildTheater(dir.path(), kv::fixtures::sampleTheaterPlan());
+    const QString textures = QFileInfo(t.TextureBinPath).absolutePath() + QLatin1Char('/');
+    const RunInput in{t.MapWidth, t.Posts, QFileInfo(t.L2Path).absolutePath() + QLatin1Char('/'), t.L2Path, t.O2Path};
+    const FarTileInput far{32, textures, t.DdsFolder, kv::OpenBinFile(t.TextureBinPath, t.DdsFolder, {}).Index, QString(), 0};
+    Report r;
+    runTileCodes(in, r, &far);
+    const int count = modTheaterBuilder().FarTileCount;
+    for (const char *name : {"fartiles.dds", "fartilesN.dds"}) {
+        QFile file(textures + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), 124 + count * 512);
+        for (int n = 0; n < count; n += 997) {
+            const Bitmap dib = decode(bytes, n, 32);
+            QVERIFY(dib && FreeImage_GetWidth(dib.get()) == 32 && FreeImage_GetHeight(dib.get()) == 32);
+        }
+    }
 }
 
 void TstFarTiles::theWholeRunBarCountsTheCoarseLevels()
