@@ -17,6 +17,12 @@ public:
     virtual void Increase_PBs() = 0;
     virtual void SetStatus(const QString &text) = 0;
     virtual bool StopRequested() const { return false; }
+    // Label2 (the far-tile counter) and lblTime (the far tiles' estimate).
+    virtual void SetCounter(const QString &) {}
+    virtual void SetTimeLeft(const QString &) {}
+    // Called often while the UI thread waits for worker threads: the window
+    // lets pending events run, so it repaints and Exit can ask to stop.
+    virtual void KeepResponsive() {}
 };
 
 // Thrown at the next segment row once the user has asked to stop.

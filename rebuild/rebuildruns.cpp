@@ -1,4 +1,5 @@
 #include "rebuild/rebuildruns.h"
+#include "rebuild/fartiles.h"
 #include "core/numtext.h"
 #include "library/gridmath.h"
 #include "mapview/postmapwriter.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <limits>
 
@@ -62,6 +64,22 @@ const std::vector<int16_t> &heights(int level)
     return modTheaterBuilder().BldElvArr[std::size_t(level)];
 }
 
+// Every L2 post under the segment has tile number 0 and height 0; the
+// stored copy is shared only when the bytes agree as well.
+SegmentEmpty l345Empty(const RunInput &in, int32_t s)
+{
+    return [&in, s](int32_t sx, int32_t sy, const LxPost *) {
+        const int32_t x0 = 16 * s * (sx - 1), y0 = 16 * s * (sy - 1);
+        for (int32_t y = y0 + 1; y <= y0 + 16 * s; ++y) {
+            const LxPost *row = &l2Post(in, x0 + 1, y);
+            for (int32_t x = 0; x < 16 * s; ++x)
+                if (row[x].TileOffset != 0 || row[x].Elevation != 0)
+                    return false;
+        }
+        return true;
+    };
+}
+
 } // namespace
 
 void StagedPairs::commit()
@@ -69,6 +87,8 @@ void StagedPairs::commit()
     Files.commit([this](const StagedFileSet &set) {
         for (const Pair &p : Pairs)
             checkStagedPair(set.stagedPath(p.L), set.stagedPath(p.L + 1), p.Segments, set.target(p.L));
+        if (ExtraCheck)
+            ExtraCheck(set);
     });
 }
 
@@ -136,18 +156,6 @@ void SaveL345Elevation(StagedPairs &out, int level, const LevelPairPaths &paths,
     const int32_t s = 1 << (level - 2);
     const int16_t *h = heights(level).data();
     const bool isNew = !paths.Exists;
-    // Every L2 post under the segment has tile number 0 and height 0; the
-    // stored copy is shared only when the bytes agree as well.
-    auto empty = [&](int32_t sx, int32_t sy, const LxPost *) {
-        const int32_t x0 = 16 * s * (sx - 1), y0 = 16 * s * (sy - 1);
-        for (int32_t y = y0 + 1; y <= y0 + 16 * s; ++y) {
-            const LxPost *row = &l2Post(in, x0 + 1, y);
-            for (int32_t x = 0; x < 16 * s; ++x)
-                if (row[x].TileOffset != 0 || row[x].Elevation != 0)
-                    return false;
-        }
-        return true;
-    };
     writePair(out, paths, n, [&](int32_t sx, int32_t sy, LxPost *posts) {
         eachPost(sx, sy, posts, [&](int32_t x, int32_t y, LxPost &p) {
             if (isNew) {
@@ -156,16 +164,78 @@ void SaveL345Elevation(StagedPairs &out, int level, const LevelPairPaths &paths,
             }
             p.Elevation = h[std::size_t(x - 1) + std::size_t(n) * std::size_t(y - 1)];
         });
-    }, empty, report);
+    }, l345Empty(in, s), report);
 }
 
-void runTileCodes(const RunInput &in, BuilderReport &report)
+void SaveL345File(StagedPairs &out, int level, const LevelPairPaths &paths, const RunInput &in, BuilderReport &report)
 {
+    TheaterBuilder &b = modTheaterBuilder();
+    const int32_t n = levelSide(in.MapWidth, level);
+    const int32_t segments = n / kSegmentSide;
+    const int32_t s = 1 << (level - 2);
+    const bool isNew = !paths.Exists;
+    int32_t shared = -1; // the level's all-zero far tile
+    std::vector<int32_t> list(std::size_t(s) * s);
+    writePair(out, paths, n, [&](int32_t sx, int32_t sy, LxPost *posts) {
+        eachPost(sx, sy, posts, [&](int32_t x, int32_t y, LxPost &p) {
+            bool allZero = true;
+            for (int32_t t = 0; t < s * s; ++t) {
+                const int32_t serial = XYToSerial(s * (x - 1) + t % s + 1, s * (y - 1) + t / s + 1, in.MapWidth);
+                list[std::size_t(t)] = serial;
+                allZero = allZero && in.LxArr[std::size_t(serial) - 1].TileOffset == 0;
+            }
+            int32_t number = shared;
+            if (!allZero || shared < 0) {
+                number = b.FarTileCount;
+                b.FarTiles.back() = FarTileEntry{list, level};
+                ++b.FarTileCount;
+                b.FarTiles.emplace_back();
+                if (allZero)
+                    shared = number;
+            }
+            if (isNew)
+                p = in.LxArr[std::size_t(list.back()) - 1];
+            p.TileOffset = number;
+        });
+        // The counter once per segment row: more often costs more than the work.
+        if (sx == segments)
+            report.SetCounter(QStringLiteral("FT: %1").arg(b.FarTileCount));
+    }, l345Empty(in, s), report);
+}
+
+void runTileCodes(const RunInput &in, BuilderReport &report, const FarTileInput *farTiles)
+{
+    std::optional<FarTileTextures> textures;
+    if (farTiles)
+        textures.emplace(checkFarTileRun(in, *farTiles)); // refusals before anything is written
     StagedPairs out;
     report.SetStatus(QStringLiteral("Saving L0 File..."));
+    TheaterBuilder &b = modTheaterBuilder();
+    b.FarTileCount = 0;
+    if (farTiles)
+        b.FarTileSize = farTiles->FarTileSize;
     SaveL01File(out, 0, levelPairPaths(in.LxFolder, 0), in, report);
     report.SetStatus(QStringLiteral("Saving L1 File..."));
     SaveL01File(out, 1, levelPairPaths(in.LxFolder, 1), in, report);
+    if (farTiles) {
+        b.FarTiles.assign(1, FarTileEntry{});
+        const std::size_t first = out.Pairs.size();
+        for (int level = 3; level <= 5; ++level) {
+            report.SetStatus(QStringLiteral("Saving L%1 File and computing fartiles...").arg(level));
+            SaveL345File(out, level, levelPairPaths(in.LxFolder, level), in, report);
+        }
+        report.SetStatus(QStringLiteral("Making the fartiles, please be patient..."));
+        const FarTileFileIndexes files = MakeFarTiles(out.Files, in, *farTiles, *textures, report);
+        const std::vector<StagedPairs::Pair> coded(out.Pairs.begin() + qsizetype(first), out.Pairs.end());
+        out.ExtraCheck = [files, coded, count = b.FarTileCount, size = farTiles->FarTileSize](const kv::StagedFileSet &set) {
+            checkFarTileFiles(set, files, count, size);
+            for (const StagedPairs::Pair &p : coded)
+                checkFarTileCodes(set.stagedPath(p.L), count, set.target(p.L));
+        };
+        out.commit();
+        FarTileFiles(true, farTiles->WorkFolder);
+        return;
+    }
     out.commit();
 }
 

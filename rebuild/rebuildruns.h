@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace kv::rebuild {
 
@@ -27,6 +28,8 @@ struct StagedPairs {
     StagedFileSet Files;
     struct Pair { int L; int32_t Segments; };
     std::vector<Pair> Pairs;
+    // Checks of further staged files, from disk, after the pairs'.
+    std::function<void(const StagedFileSet &)> ExtraCheck;
     void commit();
 };
 
@@ -44,8 +47,18 @@ void SaveL012Elevation(StagedPairs &out, int level, const LevelPairPaths &paths,
 void SaveL345Elevation(StagedPairs &out, int level, const LevelPairPaths &paths, const RunInput &in,
                        BuilderReport &report);
 
-// The tile-code run's L0 and L1, all swapped in together.
-void runTileCodes(const RunInput &in, BuilderReport &report);
+// Far-tile codes of level 3, 4 or 5: each post names a far tile made of the
+// s × s L2 posts under it (numbered on from FarTileCount, appended to
+// FarTiles), except that the all-zero posts of the level share one. A new
+// pair's posts copy the north-east L2 post of their square.
+void SaveL345File(StagedPairs &out, int level, const LevelPairPaths &paths, const RunInput &in, BuilderReport &report);
+
+struct FarTileInput;
+// The tile-code run's L0 and L1, and with farTiles also L3 to L5 and both
+// far-tile files, all checked and swapped in together. With farTiles a bad
+// size, a width not a multiple of 128 or a tile without textures is refused
+// (FileError with the message to show) before anything is written.
+void runTileCodes(const RunInput &in, BuilderReport &report, const FarTileInput *farTiles = nullptr);
 
 // The elevation run from reading the source to swapping in all six pairs.
 // Refuses a map width that is not a multiple of 128 (FileError with the

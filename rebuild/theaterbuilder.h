@@ -9,6 +9,14 @@
 
 namespace kv::rebuild {
 
+// One far tile: the serials of the s × s L2 posts that it shows (columns
+// west to east inside rows south to north) and the level (3 to 5) whose post
+// made it.
+struct FarTileEntry {
+    std::vector<int32_t> Tiles;
+    int32_t Level = 0;
+};
+
 // modTheaterBuilder: the rebuild's values, living as long as the program.
 struct TheaterBuilder {
     QString LxFolder;      // real folder of LFilename, trailing separator
@@ -18,6 +26,10 @@ struct TheaterBuilder {
     // BldL0ElvArr to BldL5ElvArr: level k's heights, N_k² in serial order
     // (element serial − 1); an emptied array holds nothing.
     std::array<std::vector<int16_t>, 6> BldElvArr;
+    // The far-tile list of the last tile-code run with L3 to L5: entries 0 to
+    // FarTileCount − 1 are the far tiles in number order; the entry at
+    // FarTileCount is always a spare, empty one.
+    std::vector<FarTileEntry> FarTiles;
 };
 TheaterBuilder &modTheaterBuilder();
 

@@ -1,7 +1,7 @@
 # Installs what Kelvane needs from Debian's packages when any of it is
 # missing. Sourced by scripts/run and scripts/test.
 KV_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
-             libfreeimage-dev libnvtt-bin p7zip-full fonts-dejavu-core
+             libfreeimage-dev libsquish-dev libnvtt-bin p7zip-full fonts-dejavu-core
              xvfb openbox xdotool openssl ca-certificates)
 
 kv_install_deps() {

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileerror.h"
 #include "platform/units.h"
+#include "rebuild/fartiles.h"
 #include "rebuild/rebuildruns.h"
 
 #include <QCheckBox>
@@ -182,8 +183,6 @@ FrmKVRebiuldTheater::FrmKVRebiuldTheater(QWidget *parent) : QWidget(parent, Qt::
     chkMakeL3 = control<QCheckBox>(Frame1, QStringLiteral("chkMakeL3"));
     chkMakeL3->setText(QStringLiteral("Make L3-L5 and fartiles (very slow, 3-5 hours!!!)."));
     place(chkMakeL3, 3960, 2520, 2175, 375);
-    // The far tiles come with their own writer; until then L0 and L1 only.
-    chkMakeL3->setEnabled(false);
 
     Frame2 = frame(this, "Frame2", QStringLiteral("Fix Elevation data in all Lx Files"));
     place(Frame2, 195, 3360, 6375, 2535);
@@ -378,11 +377,47 @@ void FrmKVRebiuldTheater::cmdStart_Click()
     SetStatus(QStringLiteral("Saving L0 File..."));
     modTheaterBuilder().FarTileCount = 0;
     // Digits only, but as many as typed: held to the 32-bit range.
-    modTheaterBuilder().FarTileSize =
-        int32_t(std::min(kv::roundHalfEven(kv::leadingNumber(txtFarSize->text())), double(INT32_MAX)));
-    if (runGuarded([&] { runTileCodes(runInput(), *this); }))
+    const auto farTileSize = int32_t(std::min(kv::roundHalfEven(kv::leadingNumber(txtFarSize->text())), double(INT32_MAX)));
+    modTheaterBuilder().FarTileSize = farTileSize;
+    if (!chkMakeL3->isChecked()) {
+        if (runGuarded([&] { runTileCodes(runInput(), *this); }))
+            SetStatus(QStringLiteral("All done..."));
+        finishRun();
+        return;
+    }
+    const kv::ProgramState &s = kv::state();
+    FarTileInput far{farTileSize, modTheaterBuilder().TextureFolder, s.DDSFolder, s.TileIndex, s.WorkFolder, FarTileWorkers};
+    const RunInput in = runInput();
+    try {
+        // A bad size, width or texture is refused before anything is written.
+        checkFarTileRun(in, far);
+    } catch (const kv::FileError &e) {
+        SetStatus(QStringLiteral("Stopped: no file was changed."));
+        kv::dialogs().messageBox(e.message(), kv::MsgButtons::OK, kv::MsgIcon::None, QStringLiteral("Error!"));
+        finishRun();
+        return;
+    }
+    if (runGuarded([&] { runTileCodes(in, *this, &far); }))
         SetStatus(QStringLiteral("All done..."));
     finishRun();
+}
+
+void FrmKVRebiuldTheater::SetCounter(const QString &text)
+{
+    Label2->setText(text);
+}
+
+void FrmKVRebiuldTheater::SetTimeLeft(const QString &text)
+{
+    lblTime->setText(text);
+}
+
+void FrmKVRebiuldTheater::KeepResponsive()
+{
+    // User input runs too: Exit asks to stop the run.
+    QCoreApplication::processEvents();
+    if (onSegmentRow)
+        onSegmentRow();
 }
 
 void FrmKVRebiuldTheater::clearSource()

@@ -50,9 +50,14 @@ public:
     void Increase_PBs() override;
     void SetStatus(const QString &text) override;
     bool StopRequested() const override { return m_stop; }
+    void SetCounter(const QString &text) override;
+    void SetTimeLeft(const QString &text) override;
+    void KeepResponsive() override;
+    // Worker threads of the far tiles; 0 for every core.
+    int FarTileWorkers = 0;
 
-    // Runs in the middle of each segment row step (tests answer the stop
-    // question from here).
+    // Runs in the middle of each segment row step and of each wait for the
+    // far tiles' workers (tests answer the stop question from here).
     std::function<void()> onSegmentRow;
 
 public slots:

@@ -355,11 +355,7 @@ void TstRebuildRuns::aFailedOrStoppedRunLeavesEveryFileAsItWas()
     if (failing == "short source")
         QFile::resize(source, QFileInfo(source).size() - 2);
     const auto before = kv::fixtures::filesIn(f.terrain);
-    kv::test::FailingStagedStep seam([&](kv::StagedFileSet::Step step, const QString &target) {
-        const QString name = QFileInfo(target).fileName();
-        return (step == kv::StagedFileSet::Step::Write && name == failing)
-               || (step == kv::StagedFileSet::Step::Move && "move " + name == failing);
-    });
+    kv::test::FailingStagedStep seam(failing);
     Report r;
     if (failing == "stop")
         r.stopAfter = 40;

@@ -51,6 +51,16 @@ ChildOutcome runWithFileSizeLimit(qint64 limitBytes, const std::function<void()>
 class FailingStagedStep {
 public:
     explicit FailingStagedStep(kv::StagedFileSet::FailureSeam fails) { kv::StagedFileSet::setFailureSeam(std::move(fails)); }
+    // By file name: "theater.l3" fails the write of that file, "move
+    // theater.l3" its move; anything else fails nothing.
+    explicit FailingStagedStep(const QString &failing)
+        : FailingStagedStep([failing](kv::StagedFileSet::Step step, const QString &target) {
+              const QString name = target.mid(target.lastIndexOf(QLatin1Char('/')) + 1);
+              return (step == kv::StagedFileSet::Step::Write && name == failing)
+                     || (step == kv::StagedFileSet::Step::Move && QStringLiteral("move ") + name == failing);
+          })
+    {
+    }
     ~FailingStagedStep() { kv::StagedFileSet::setFailureSeam({}); }
     FailingStagedStep(const FailingStagedStep &) = delete;
     FailingStagedStep &operator=(const FailingStagedStep &) = delete;

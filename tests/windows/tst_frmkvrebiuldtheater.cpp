@@ -4,6 +4,7 @@
 // edits through the reload, the stop question and a refused or failed run.
 #include "core/debuglog.h"
 #include "core/levelpair.h"
+#include "rebuild/theaterbuilder.h"
 #include "rebuild/ui/frmkvrebiuldtheater.h"
 #include "tests/fixtures/levelpairs.h"
 #include "tests/support/dialogscript.h"
@@ -64,6 +65,9 @@ private slots:
     void stoppingChangesNoFileAndClosesOnceTheRunHasUnwound();
     void aFailedRunSaysWhyAndLeavesTheWindowUsable();
     void aMapWidthNotAMultipleOf128IsRefused();
+    void theTickedRunWritesTheCoarseLevelsAndTheFarTiles();
+    void aTickedRunRefusesABadSizeOrWidthBeforeWriting_data();
+    void aTickedRunRefusesABadSizeOrWidthBeforeWriting();
 };
 
 void TstFrmKVRebiuldTheater::showsEveryControlAsDesigned()
@@ -80,7 +84,8 @@ void TstFrmKVRebiuldTheater::showsEveryControlAsDesigned()
     QVERIFY(tool->findChild<QLabel *>("lblWithThis2")->text().contains("will be replace by a master"));
     QCOMPARE(tool->findChild<QLabel *>("lblElevationFile")->text(), "Elevation File: NONE SELECTED");
     QCOMPARE(tool->findChild<QLineEdit *>("txtFarSize")->text(), "32");
-    QVERIFY(!tool->findChild<QCheckBox *>("chkMakeL3")->isEnabled());
+    QVERIFY(tool->findChild<QCheckBox *>("chkMakeL3")->isEnabled());
+    QVERIFY(!tool->findChild<QCheckBox *>("chkMakeL3")->isChecked());
     QVERIFY(!tool->findChild<QPushButton *>("cmdStartElv")->isEnabled());
     QVERIFY(tool->findChild<QRadioButton *>("Option1(0)")->isChecked());
     QCOMPARE(tool->findChild<QRadioButton *>("Option1(1)")->text(), "Simple Mean");
@@ -309,6 +314,72 @@ void TstFrmKVRebiuldTheater::aMapWidthNotAMultipleOf128IsRefused()
     QCOMPARE(script.calls().at(0).text, "Levels L3 to L5 need a map width that is a multiple of 128; this theater's is 64.");
     QCOMPARE(script.calls().at(0).title, "Error!");
     QCOMPARE(kv::fixtures::filesIn(terrainOf(e)), before);
+}
+
+void TstFrmKVRebiuldTheater::theTickedRunWritesTheCoarseLevelsAndTheFarTiles()
+{
+    kv::test::LoadedEditor e(128);
+    FrmKVRebiuldTheater *tool = openTool(e);
+    tool->chkMakeL3->setChecked(true);
+    QStringList statuses;
+    tool->onSegmentRow = [&] {
+        if (statuses.isEmpty() || statuses.last() != tool->LblStatus->text())
+            statuses << tool->LblStatus->text();
+    };
+    click(tool->cmdStart);
+    statuses << tool->LblStatus->text();
+    QCOMPARE(statuses, (QStringList{"Saving L0 File...", "Saving L1 File...", "Saving L3 File and computing fartiles...",
+                                    "Saving L4 File and computing fartiles...", "Saving L5 File and computing fartiles...",
+                                    "Making the fartiles, please be patient...",
+                                    "Compressing DDS images, please be patient...",
+                                    "Making the fartiles, please be patient...",
+                                    "Compressing DDS images, please be patient...",
+                                    "Making the fartiles, please be patient...", "All done..."}));
+    // Two batches: the estimate from the second on.
+    QVERIFY2(tool->lblTime->text().startsWith("About "), qPrintable(tool->lblTime->text()));
+    QCOMPARE(tool->PB2Max, 32 + 16 + 4 + 2 + 1);
+    QCOMPARE(tool->PB2Value, tool->PB2Max);
+    QCOMPARE(tool->Label2->text(), "FT: 0");
+    const int32_t count = kv::rebuild::modTheaterBuilder().FarTileCount;
+    QCOMPARE(tool->PB1Value, count - 1);
+    const auto textures = kv::fixtures::filesIn(QFileInfo(e.theater.TextureBinPath).absolutePath());
+    QCOMPARE(textures["fartiles.dds"].size(), 124 + count * 512);
+    QCOMPARE(textures["fartilesN.dds"].size(), 124 + count * 512);
+    const auto files = kv::fixtures::filesIn(terrainOf(e));
+    QCOMPARE(files["theater.o5"].size(), 4);
+    QVERIFY(tool->Frame1->isEnabled());
+}
+
+void TstFrmKVRebiuldTheater::aTickedRunRefusesABadSizeOrWidthBeforeWriting_data()
+{
+    QTest::addColumn<int>("mapWidth");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << 128 << "" << "The fartile size must be a multiple of 8 from 8 to 256.";
+    QTest::newRow("20") << 128 << "20" << "The fartile size must be a multiple of 8 from 8 to 256.";
+    QTest::newRow("264") << 128 << "264" << "The fartile size must be a multiple of 8 from 8 to 256.";
+    QTest::newRow("width 64") << 64 << "32"
+                              << "Levels L3 to L5 need a map width that is a multiple of 128; this theater's is 64.";
+}
+
+void TstFrmKVRebiuldTheater::aTickedRunRefusesABadSizeOrWidthBeforeWriting()
+{
+    QFETCH(int, mapWidth);
+    QFETCH(QString, size);
+    QFETCH(QString, message);
+    kv::test::LoadedEditor e(mapWidth);
+    FrmKVRebiuldTheater *tool = openTool(e);
+    tool->chkMakeL3->setChecked(true);
+    tool->txtFarSize->setText(size);
+    const auto before = kv::fixtures::filesIn(terrainOf(e));
+    kv::test::DialogScript script;
+    script.answerMessage(kv::MsgAnswer::OK);
+    click(tool->cmdStart);
+    QVERIFY(script.verify());
+    QCOMPARE(script.calls().at(0).text, message);
+    QCOMPARE(script.calls().at(0).title, "Error!");
+    QCOMPARE(kv::fixtures::filesIn(terrainOf(e)), before);
+    QVERIFY(tool->Frame1->isEnabled());
 }
 
 QTEST_MAIN(TstFrmKVRebiuldTheater)
