@@ -1,6 +1,7 @@
 #include "core/simcatalogue.h"
 #include "core/numtext.h"
 #include "core/textutil.h"
+#include "loader/listtext.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
@@ -15,18 +16,6 @@ namespace {
 
 // The catalogue's files are a few lines each; anything far larger is not one.
 constexpr qint64 kMaxCatalogueFileSize = 4 * 1024 * 1024;
-
-// Blanks only, as the simulator's files are trimmed (tabs stay).
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // The lines of an 8-bit text file; CR LF, a lone CR and a lone LF each end
 // a line. Nothing when the file cannot be read.
@@ -65,18 +54,18 @@ void storeField(TheaterInfo &theater, const QString &key, const QString &value)
 
 QString SplitKeyValue(const QString &line, int part)
 {
-    const QString trimmed = trimBlanks(line);
+    const QString trimmed = kv::trimSpaces(line);
     const qsizetype space = trimmed.indexOf(QLatin1Char(' '));
     if (part == 1)
         return space < 0 ? trimmed : trimmed.left(space);
     if (part == 2)
-        return space < 0 ? QString() : trimBlanks(trimmed.mid(space + 1));
+        return space < 0 ? QString() : kv::trimSpaces(trimmed.mid(space + 1));
     return {};
 }
 
 bool IsDataLine(const QString &line, const QString &prefix)
 {
-    const QString trimmed = trimBlanks(line);
+    const QString trimmed = kv::trimSpaces(line);
     return !trimmed.isEmpty() && !trimmed.startsWith(prefix);
 }
 
@@ -127,7 +116,7 @@ void ReadTheaterList(FalconInfoRecord &info)
         if (!IsDataLine(line, QStringLiteral("#")))
             continue;
         TheaterInfo theater;
-        theater.DefFile = SlashToBackslash(trimBlanks(line));
+        theater.DefFile = SlashToBackslash(kv::trimSpaces(line));
         info.Theaters.push_back(theater);
     }
 }

@@ -11,7 +11,8 @@ namespace kv {
 inline constexpr qsizetype kMaxListEntries = 32767;
 
 // The text without the spaces around it (other blanks, a tab say, stay):
-// how the lists' and the version page's fields are trimmed.
+// how the lists' and the version page's fields are trimmed, and the
+// simulator's catalogue lines.
 QString trimSpaces(const QString &text);
 
 // The lines of list text, without their line ends; a last line without an

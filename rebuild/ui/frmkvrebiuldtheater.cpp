@@ -28,6 +28,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <climits>
 
@@ -56,6 +58,48 @@ void fitWrappedText(QLabel *l, int heightTwips)
         return r.height() <= height;
     };
     while (!fits() && f.pointSizeF() > 6.5)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    l->setFont(f);
+}
+
+// A check box does not wrap its text as the designed one did: the words go
+// on as many lines as its height holds, the font set smaller if they need
+// more. The accessible name keeps the text on one line.
+void wrapCheckBoxText(QCheckBox *box)
+{
+    const QString text = box->text();
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, box)
+        + box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+    const int width = box->width() - indicator;
+    QFont f = box->font();
+    QString wrapped;
+    for (;;) {
+        const QFontMetrics m(f);
+        QStringList lines{QString()};
+        for (const QString &word : text.split(QLatin1Char(' '))) {
+            const QString longer = lines.back().isEmpty() ? word : lines.back() + QLatin1Char(' ') + word;
+            if (lines.back().isEmpty() || m.horizontalAdvance(longer) <= width)
+                lines.back() = longer;
+            else
+                lines << word;
+        }
+        wrapped = lines.join(QLatin1Char('\n'));
+        if (lines.size() * m.lineSpacing() <= box->height() || f.pointSizeF() <= 6.5)
+            break;
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    }
+    box->setFont(f);
+    box->setText(wrapped);
+    box->setAccessibleName(text);
+}
+
+// A one-line label whose text runs wider than the label is set smaller.
+void fitLineText(QLabel *l)
+{
+    QFont f = l->font();
+    while (QFontMetrics(f).horizontalAdvance(l->text()) > l->width() && f.pointSizeF() > 6.5)
         f.setPointSizeF(f.pointSizeF() - 0.25);
     l->setFont(f);
 }
@@ -221,6 +265,8 @@ FrmKVRebiuldTheater::FrmKVRebiuldTheater(QWidget *parent) : QWidget(parent, Qt::
     // source label.
     fitWrappedText(lblWithThis, 2040 - 240);
     fitWrappedText(lblWithThis2, 975);
+    fitLineText(Label1);
+    wrapCheckBoxText(chkMakeL3);
 
     Frame3 = control<QGroupBox>(this, QStringLiteral("Frame3"));
     place(Frame3, 135, 6000, 6495, 975);

@@ -15,16 +15,22 @@
 #include <QLabel>
 #include <QMap>
 #include <QRadioButton>
+#include <QSet>
 
 using kv::test::click;
 
 namespace {
 
+// The tool the menu opens now: an earlier test's may still be waiting for
+// its deletion, with other values in its boxes.
 FrmKVRebiuldTheater *openTool(kv::test::LoadedEditor &e)
 {
+    QSet<QWidget *> before;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        before.insert(w);
     e.main->mnuRebuildTheater->trigger();
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *tool = qobject_cast<FrmKVRebiuldTheater *>(w))
+        if (auto *tool = qobject_cast<FrmKVRebiuldTheater *>(w); tool && !before.contains(w))
             return tool;
     return nullptr;
 }
@@ -101,6 +107,16 @@ void TstFrmKVRebiuldTheater::showsEveryControlAsDesigned()
         const QFont f = tool->findChild<QWidget *>(name)->font();
         QVERIFY2(!f.bold() && f.pointSizeF() <= 8.25, name);
     }
+    // The check box's words all show, on the lines its height holds.
+    const QCheckBox *l3 = tool->findChild<QCheckBox *>("chkMakeL3");
+    QCOMPARE(l3->text().simplified(), "Make L3-L5 and fartiles (very slow, 3-5 hours!!!).");
+    QCOMPARE(l3->accessibleName(), "Make L3-L5 and fartiles (very slow, 3-5 hours!!!).");
+    for (const QString &line : l3->text().split('\n'))
+        QVERIFY2(l3->fontMetrics().horizontalAdvance(line) < l3->width(), qPrintable(line));
+    QVERIFY(l3->text().count('\n') * l3->fontMetrics().lineSpacing() < l3->height());
+    const QLabel *label1 = tool->findChild<QLabel *>("Label1");
+    QCOMPARE(label1->text(), "Fartile Size (default 32x32 px):");
+    QVERIFY(label1->fontMetrics().horizontalAdvance(label1->text()) <= label1->width());
     // The long texts end above the controls under them, whatever font
     // stands in for Tahoma.
     for (const auto &[text, below] : {std::pair{"lblWithThis", "lblLxFolder"}, {"lblWithThis2", "lblElevationFile"}}) {
