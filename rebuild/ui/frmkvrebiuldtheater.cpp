@@ -5,6 +5,7 @@
 #include "core/programstate.h"
 #include "core/ui/coolicon.h"
 #include "core/ui/errorbox.h"
+#include "core/ui/fittext.h"
 #include "core/ui/forms.h"
 #include "core/ui/selectalltext.h"
 #include "editor/ui/frmkvmain.h"
@@ -28,8 +29,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <algorithm>
 #include <climits>
 
@@ -68,11 +67,7 @@ void fitWrappedText(QLabel *l, int heightTwips)
 void wrapCheckBoxText(QCheckBox *box)
 {
     const QString text = box->text();
-    QStyleOptionButton option;
-    option.initFrom(box);
-    const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, box)
-        + box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
-    const int width = box->width() - indicator;
+    const int width = kv::checkBoxTextSpace(box);
     QFont f = box->font();
     QString wrapped;
     for (;;) {
@@ -93,15 +88,6 @@ void wrapCheckBoxText(QCheckBox *box)
     box->setFont(f);
     box->setText(wrapped);
     box->setAccessibleName(text);
-}
-
-// A one-line label whose text runs wider than the label is set smaller.
-void fitLineText(QLabel *l)
-{
-    QFont f = l->font();
-    while (QFontMetrics(f).horizontalAdvance(l->text()) > l->width() && f.pointSizeF() > 6.5)
-        f.setPointSizeF(f.pointSizeF() - 0.25);
-    l->setFont(f);
 }
 
 template <typename W> W *control(QWidget *parent, const QString &name)
@@ -265,7 +251,7 @@ FrmKVRebiuldTheater::FrmKVRebiuldTheater(QWidget *parent) : QWidget(parent, Qt::
     // source label.
     fitWrappedText(lblWithThis, 2040 - 240);
     fitWrappedText(lblWithThis2, 975);
-    fitLineText(Label1);
+    kv::fitFontToWidth(Label1, Label1->text(), Label1->width());
     wrapCheckBoxText(chkMakeL3);
 
     Frame3 = control<QGroupBox>(this, QStringLiteral("Frame3"));

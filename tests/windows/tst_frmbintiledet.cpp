@@ -2,6 +2,7 @@
 // theater of one set whose tile has a 256 × 256 texture.
 #include "core/programstate.h"
 #include "core/ui/backcolor.h"
+#include "core/ui/fittext.h"
 #include "platform/colors.h"
 #include "tests/support/dialogscript.h"
 #include "tests/windows/tst_frmkvmap_theater.h"
@@ -11,6 +12,7 @@
 #include "tileset/ui/frmbintileedit.h"
 #include "tileset/ui/tiledetailspicture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +70,7 @@ private slots:
     void deleteRemovesExactlyTheSelectedArea();
     void okStoresTheTileAndCancelAsksBeforeDroppingChanges();
     void colourButtonsChangeTheSettingWithoutMarkingTheTile();
+    void theShowSwitchesShowTheirWholeText();
     void anUnreadableTextureFallsBackToAGreyPicture();
     void dialogOkConvertsEveryBoxBeforeStoringAny_data();
     void dialogOkConvertsEveryBoxBeforeStoringAny();
@@ -258,6 +261,15 @@ void TestFrmBINTileDet::colourButtonsChangeTheSettingWithoutMarkingTheTile()
     QTest::mouseClick(w->CmdPathColSel, Qt::LeftButton);
     QCOMPARE(state().Settings.TilePaths_Selected, 0x00FF00);
     QVERIFY(!w->Changed);
+}
+
+void TestFrmBINTileDet::theShowSwitchesShowTheirWholeText()
+{
+    FrmBINTileDet *w = open();
+    QVERIFY(w);
+    for (QCheckBox *show : {w->chkShowAreas, w->chkShowPaths})
+        QVERIFY2(show->fontMetrics().horizontalAdvance(show->text()) <= kv::checkBoxTextSpace(show),
+                 qPrintable(show->text()));
 }
 
 void TestFrmBINTileDet::anUnreadableTextureFallsBackToAGreyPicture()

@@ -3,6 +3,7 @@
 #include "core/programstate.h"
 #include "core/ui/backcolor.h"
 #include "core/ui/coolicon.h"
+#include "core/ui/fittext.h"
 #include "editor/ui/colorbutton.h"
 #include "mapview/texturecache.h"
 #include "platform/colors.h"
@@ -130,14 +131,16 @@ FrmBINTileDet::FrmBINTileDet(int32_t set, int16_t tile, QWidget *editor)
     for (QPushButton *b : {cmdAreaCol, CmdAreaColSel, cmdPathCol, CmdPathColSel})
         b->setToolTip(b->accessibleName());
     const auto rowBelowList = [](QPushButton *edit, QPushButton *del, QCheckBox *show, QPushButton *col, QPushButton *sel) {
-        edit->setGeometry(rectTwips(120, 1800, 735, 360));
-        del->setGeometry(rectTwips(900, 1800, 735, 360));
-        show->setGeometry(rectTwips(1680, 1800, 1000, 360));
+        edit->setGeometry(rectTwips(120, 1800, 615, 360));
+        del->setGeometry(rectTwips(765, 1800, 615, 360));
+        show->setGeometry(rectTwips(1425, 1800, 1260, 360));
         col->setGeometry(rectTwips(2700, 1860, 240, 240));
         sel->setGeometry(rectTwips(2955, 1860, 240, 240));
     };
     rowBelowList(cmdAreaEdit, cmdAreaDelete, chkShowAreas, cmdAreaCol, CmdAreaColSel);
     rowBelowList(cmdPathEdit, cmdPathDelete, chkShowPaths, cmdPathCol, CmdPathColSel);
+    for (QCheckBox *show : {chkShowAreas, chkShowPaths})
+        kv::fitFontToWidth(show, show->text(), kv::checkBoxTextSpace(show));
 
     FraActions = new QGroupBox(QStringLiteral("Actions"), this);
     FraActions->setObjectName(QStringLiteral("FraActions"));
