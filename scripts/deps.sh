@@ -2,7 +2,7 @@
 # missing. Sourced by scripts/run and scripts/test.
 KV_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
              libfreeimage-dev libsquish-dev libnvtt-bin p7zip-full fonts-dejavu-core
-             xvfb openbox xdotool openssl ca-certificates)
+             xvfb openbox xdotool openssl ca-certificates clang libfuzzer-14-dev)
 
 kv_install_deps() {
     local missing=()
