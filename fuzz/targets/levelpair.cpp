@@ -45,7 +45,7 @@ static void run(const uint8_t *data, size_t size)
             kv::StagedFileSet set; // discarded when it goes
             const kv::rebuild::LevelPairPaths paths = kv::rebuild::levelPairPaths(kv::fuzz::scratchFolder() + "/", 3);
             kv::rebuild::writeLevelPair(
-                set, paths, side, [](int32_t, int32_t, kv::LxPost *posts) { posts[0].Elevation += 1; },
+                set, paths, side, [](int32_t, int32_t, kv::LxPost *posts) { posts[0].Palette ^= 1; },
                 [](int32_t, int32_t, const kv::LxPost *) { return true; }, report);
             break;
         }
