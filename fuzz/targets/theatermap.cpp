@@ -6,6 +6,7 @@
 #include "fuzz/fuzztarget.h"
 #include "tests/fixtures/colormapencoder.h"
 
+#include <QLocale>
 #include <limits>
 
 static void run(const uint8_t *data, size_t size)
@@ -15,19 +16,20 @@ static void run(const uint8_t *data, size_t size)
     const QByteArray &typed = parts.second;
     kv::fuzz::refusesWithFileError([&] {
         const kv::MapFileRecord record = kv::readMapFile(kv::fuzz::scratchFile("theater.map", file));
-        kv::MapHeaderTexts texts = kv::mapHeaderTexts(record);
-        // Saving what was shown unchanged keeps every field to the bit.
-        const kv::MapHeaderRead shown = kv::readMapHeaderTexts(record, texts);
-        if (shown.badBox != -1
-            || kv::encodeMapFileRecord(shown.record) != kv::encodeMapFileRecord(record))
-            qFatal("theatermap: the shown texts do not read back to the record");
         const QStringList lines = QString::fromUtf8(typed).split(u'\n');
-        for (int i = 0; i < kv::kMapHeaderBoxes && i < lines.size(); ++i)
-            texts[std::size_t(i)] = lines[i];
-        const kv::MapHeaderRead read = kv::readMapHeaderTexts(record, texts);
-        if (read.badBox < -1 || read.badBox >= kv::kMapHeaderBoxes)
-            qFatal("theatermap: no such box %d", read.badBox);
-        (void)kv::encodeMapFileRecord(read.record);
+        // The boxes follow the user's locale: a decimal point and a decimal comma.
+        for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+            kv::MapHeaderTexts texts = kv::mapHeaderTexts(record, locale);
+            // Saving what was shown unchanged keeps every field to the bit.
+            const kv::MapHeaderRead shown = kv::readMapHeaderTexts(record, texts, locale);
+            if (shown.badBox != -1 || kv::encodeMapFileRecord(shown.record) != kv::encodeMapFileRecord(record))
+                qFatal("theatermap: the shown texts do not read back to the record");
+            for (int i = 0; i < kv::kMapHeaderBoxes && i < lines.size(); ++i)
+                texts[std::size_t(i)] = lines[i];
+            const kv::MapHeaderRead read = kv::readMapHeaderTexts(record, texts, locale);
+            if (read.badBox < -1 || read.badBox >= kv::kMapHeaderBoxes)
+                qFatal("theatermap: no such box %d", read.badBox);
+        }
     });
 }
 
@@ -41,7 +43,7 @@ static std::vector<QByteArray> seeds()
     const float nan = std::numeric_limits<float>::quiet_NaN();
     odd.Latitude = nan;
     odd.Flags = -2147483647 - 1;
-    const QByteArray typed = "128\n-1\n2147483648\n\n1.5\n2.5\n1e3\nx\n\n\n\n\n\n\n1e39\n-0\n0.1\n";
+    const QByteArray typed = "128\n-1\n2147483648\n\n1.5\n2,5\n1e3\nx\n1.000\n\n\n\n\n\n1e39\n-0\n0,1\n";
     return {
         kv::fuzz::joinForSplit(valid, {}),
         kv::fuzz::joinForSplit(valid + "tail", typed),
