@@ -155,6 +155,11 @@ bool ParseTDFLine(const QString &line, const FeatureLayerOf &layerOf, const TDFL
         const std::optional<int16_t> count = toInt16(leadingDecimal(token(tokens, 1)));
         if (!count)
             throw overflow();
+        // Every point takes characters of the line; a count beyond its length
+        // would size a list of zero points no text could fill, and a small
+        // file of such lines would take gigabytes.
+        if (*count > line.size())
+            throw missing();
         FeatureLayer &layer = layerOf(FeatureKind(kind));
         if (layer.empty())
             layer.emplace_back(); // the placeholder

@@ -81,8 +81,9 @@ FeaturePoint ParseXYPair(const QString &token);
 // A line that cannot be read is reported to onError (when given); a feature
 // begun before the error stays, with the points and value read so far
 // (unread points 0,0, an unread value 0; a negative count leaves no point
-// list). The function itself always returns normally. True when a feature
-// was added.
+// list). A count greater than the line's length in characters (more points
+// than the line could hold) is reported as 9 and adds no feature. The
+// function itself always returns normally. True when a feature was added.
 bool ParseTDFLine(const QString &line, const FeatureLayerOf &layerOf,
                   const TDFLineErrorHandler &onError = {});
 bool ParseTDFLine(const QString &line, FeatureLayers &layers,

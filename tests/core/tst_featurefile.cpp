@@ -148,6 +148,8 @@ private slots:
         QTest::newRow("point without a comma, after a good point")
             << "CITY 2 1,2 10;20 5" << 9 << missing << true << 2 << 2 << Points{{1, 2}, {0, 0}} << 0;
         QTest::newRow("point count above 32767") << "CITY 32768 1,2 5" << 6 << overflow << false << 2 << 0 << Points{} << 0;
+        QTest::newRow("more points than the line could hold")
+            << "ROAD 20 1,2 3,4 5" << 9 << missing << false << 6 << 0 << Points{} << 0;
         QTest::newRow("negative point count") << "CITY -1 5" << 9 << missing << true << 2 << -1 << Points{} << 0;
         QTest::newRow("no count") << "CITY" << 9 << missing << false << 2 << 0 << Points{} << 0;
         QTest::newRow("fewer points than counted")
