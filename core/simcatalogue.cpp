@@ -27,7 +27,18 @@ std::optional<QStringList> readLines(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCatalogueFileSize)
         return std::nullopt;
-    const QByteArray data = file.read(kMaxCatalogueFileSize + 1);
+    // In pieces: a file of a few lines takes a few lines' memory, and a file
+    // that grows beyond the limit while we read it still stops there.
+    QByteArray data;
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    while (data.size() <= kMaxCatalogueFileSize) {
+        const qint64 got = file.read(piece.data(), piece.size());
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        data.append(piece.constData(), qsizetype(got));
+    }
     if (file.error() != QFileDevice::NoError || data.size() > kMaxCatalogueFileSize)
         return std::nullopt;
     return splitLines(QString::fromLatin1(data));
