@@ -7,8 +7,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 namespace kv {
 
@@ -27,27 +31,79 @@ std::optional<QStringList> readLines(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCatalogueFileSize)
         return std::nullopt;
-    const QByteArray data = file.read(kMaxCatalogueFileSize + 1);
+    // In pieces: a file of a few lines takes a few lines' memory, and a file
+    // that grows beyond the limit while we read it still stops there.
+    QByteArray data;
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    while (data.size() <= kMaxCatalogueFileSize) {
+        const qint64 got = file.read(piece.data(), piece.size());
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        data.append(piece.constData(), qsizetype(got));
+    }
     if (file.error() != QFileDevice::NoError || data.size() > kMaxCatalogueFileSize)
         return std::nullopt;
     return splitLines(QString::fromLatin1(data));
 }
 
+// The keys of a definition file that fill a text field; MINTACAN is the
+// one number.
+const std::pair<QLatin1String, QString TheaterInfo::*> kTextKeys[] = {
+    {QLatin1String("NAME"), &TheaterInfo::Name},
+    {QLatin1String("DESC"), &TheaterInfo::Desc},
+    {QLatin1String("BITMAP"), &TheaterInfo::Bitmap},
+    {QLatin1String("CAMPAIGNDIR"), &TheaterInfo::CampaignDir},
+    {QLatin1String("TERRAINDIR"), &TheaterInfo::TerrainDir},
+    {QLatin1String("ARTDIR"), &TheaterInfo::ArtDir},
+    {QLatin1String("MOVIEDIR"), &TheaterInfo::MovieDir},
+    {QLatin1String("UISOUNDDIR"), &TheaterInfo::UISoundDir},
+    {QLatin1String("OBJECTDIR"), &TheaterInfo::ObjectDir},
+    {QLatin1String("MISCTEXDIR"), &TheaterInfo::MiscTexDir},
+    {QLatin1String("3DDATADIR"), &TheaterInfo::Data3DDir},
+    {QLatin1String("SOUNDDIR"), &TheaterInfo::SoundDir},
+};
+const QLatin1String kMinTacanKey("MINTACAN");
+
+bool isDefinitionKey(const QString &key)
+{
+    return key == kMinTacanKey
+           || std::any_of(std::begin(kTextKeys), std::end(kTextKeys),
+                          [&key](const auto &text) { return key == text.first; });
+}
+
 void storeField(TheaterInfo &theater, const QString &key, const QString &value)
 {
-    if (key == QLatin1String("NAME")) theater.Name = value;
-    else if (key == QLatin1String("DESC")) theater.Desc = value;
-    else if (key == QLatin1String("BITMAP")) theater.Bitmap = value;
-    else if (key == QLatin1String("CAMPAIGNDIR")) theater.CampaignDir = value;
-    else if (key == QLatin1String("TERRAINDIR")) theater.TerrainDir = value;
-    else if (key == QLatin1String("ARTDIR")) theater.ArtDir = value;
-    else if (key == QLatin1String("MOVIEDIR")) theater.MovieDir = value;
-    else if (key == QLatin1String("UISOUNDDIR")) theater.UISoundDir = value;
-    else if (key == QLatin1String("OBJECTDIR")) theater.ObjectDir = value;
-    else if (key == QLatin1String("MISCTEXDIR")) theater.MiscTexDir = value;
-    else if (key == QLatin1String("3DDATADIR")) theater.Data3DDir = value;
-    else if (key == QLatin1String("MINTACAN")) theater.MinTacan = toInt16Clamped(leadingNumber(value));
-    else if (key == QLatin1String("SOUNDDIR")) theater.SoundDir = value;
+    if (key == kMinTacanKey) {
+        theater.MinTacan = toInt16Clamped(leadingNumber(value));
+        return;
+    }
+    for (const auto &[name, field] : kTextKeys) {
+        if (key == name) {
+            theater.*field = value;
+            return;
+        }
+    }
+}
+
+// The fields a definition file sets, each key's last line winning; nothing
+// when the file cannot be read.
+using DefinitionFields = QHash<QString, QString>;
+std::optional<DefinitionFields> readDefinition(const QString &path)
+{
+    const auto lines = readLines(path);
+    if (!lines)
+        return std::nullopt;
+    DefinitionFields fields;
+    for (const QString &line : *lines) {
+        if (!IsDataLine(line, QStringLiteral("#")))
+            continue;
+        const QString key = SplitKeyValue(line, 1).toUpper();
+        if (isDefinitionKey(key))
+            fields.insert(key, SplitKeyValue(line, 2));
+    }
+    return fields;
 }
 
 } // namespace
@@ -124,17 +180,22 @@ void ReadTheaterList(FalconInfoRecord &info)
 void ReadTheaterDefinitions(FalconInfoRecord &info)
 {
     std::vector<TheaterInfo> readable(1);
+    // A file the list names many times is read once, so a long list of one
+    // large file takes the time of the two files, not their product.
+    QHash<QString, std::optional<DefinitionFields>> definitions;
+    const FolderListingScope listings;
     for (size_t i = 1; i < info.Theaters.size(); ++i) {
         TheaterInfo theater = info.Theaters[i];
         if (theater.DefFile.contains(QChar(0)))
             continue; // no file has such a name
-        const auto lines = readLines(simulatorPath(info, theater.DefFile));
-        if (!lines)
+        const QString path = simulatorPath(info, theater.DefFile);
+        auto definition = definitions.constFind(path);
+        if (definition == definitions.cend())
+            definition = definitions.insert(path, readDefinition(path));
+        if (!*definition)
             continue; // an unreadable definition leaves its theater out
-        for (const QString &line : *lines) {
-            if (IsDataLine(line, QStringLiteral("#")))
-                storeField(theater, SplitKeyValue(line, 1).toUpper(), SplitKeyValue(line, 2));
-        }
+        for (auto field = (*definition)->cbegin(); field != (*definition)->cend(); ++field)
+            storeField(theater, field.key(), field.value());
         readable.push_back(theater);
     }
     info.Theaters = std::move(readable);
