@@ -176,7 +176,7 @@ QImage decodeTexture(const QString &path, TextureKind kind)
         return {};
     if (format == FIF_JPEG) {
         const QSize size = declaredSize(memory.get(), format);
-        if (size.isEmpty() || int64_t(size.width()) * size.height() > kMaxTexturePixels)
+        if (size.isEmpty() || int64_t(size.width()) * size.height() > kMaxNoTilePixels)
             return {};
     }
     Bitmap dib = bitmap(FreeImage_LoadFromMemory(format, memory.get(), 0));

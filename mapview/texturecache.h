@@ -33,9 +33,10 @@ FileStamp fileStampOf(const QString &path);
 // a texture.
 QString noTilePicturePath(const QString &appPath);
 
-// The largest picture decoded as a texture: a picture file can declare any
-// size in a few bytes, and FreeImage allocates what it declares.
-constexpr int64_t kMaxTexturePixels = int64_t(8192) * 8192;
+// The largest no-tile picture decoded: a JPEG can declare any size in a
+// few bytes, and FreeImage allocates and decodes what it declares. The
+// picture is a placeholder painted into one tile's place.
+constexpr int64_t kMaxNoTilePixels = int64_t(2048) * 2048;
 
 // A DDS file fit to hand to FreeImage: it starts with the DDS magic and is
 // long enough for its top picture at the size and pixel format its header
