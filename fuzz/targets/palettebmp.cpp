@@ -2,23 +2,16 @@
 // colour map editor.
 #include "colormap/palettefiles.h"
 #include "fuzz/fuzztarget.h"
+#include "fuzz/targets/samplepalette.h"
 #include "platform/readfile.h"
 
 #include <FreeImage.h>
 #include <memory>
 
-static kv::Palette current()
-{
-    kv::Palette palette{};
-    for (std::size_t i = 0; i < palette.size(); ++i)
-        palette[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), uint8_t(i * 3)};
-    return palette;
-}
-
 static void run(const uint8_t *data, size_t size)
 {
     const QString path = kv::fuzz::scratchFile("palette.bmp", kv::fuzz::bytes(data, size));
-    kv::fuzz::refusesWithFileError([&] { (void)kv::LoadPaletteBmp(path, current()); });
+    kv::fuzz::refusesWithFileError([&] { (void)kv::LoadPaletteBmp(path, kv::fuzz::samplePalette()); });
 }
 
 using Bitmap = std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)>;
@@ -38,7 +31,7 @@ static QByteArray encoded(FIBITMAP *dib, FREE_IMAGE_FORMAT format, int flags)
 static Bitmap indexedPicture(int side)
 {
     Bitmap dib(FreeImage_Allocate(side, side, 8), &FreeImage_Unload);
-    const kv::Palette palette = current();
+    const kv::Palette palette = kv::fuzz::samplePalette();
     RGBQUAD *table = FreeImage_GetPalette(dib.get());
     for (int i = 0; i < 256; ++i)
         table[i] = {palette[std::size_t(i)].B, palette[std::size_t(i)].G, palette[std::size_t(i)].R, 0};
@@ -59,7 +52,7 @@ static std::vector<QByteArray> seeds()
     const QByteArray smallBmp = encoded(smallTrue.get(), FIF_BMP, BMP_DEFAULT);
     // What the editor's own writer makes, cut off after its header.
     const QString path = kv::fuzz::scratchFolder() + "/seed.bmp";
-    kv::SavePaletteBmp(path, current());
+    kv::SavePaletteBmp(path, kv::fuzz::samplePalette());
     return {
         encoded(full.get(), FIF_BMP, BMP_SAVE_RLE),
         encoded(full.get(), FIF_PNG, PNG_Z_BEST_COMPRESSION),

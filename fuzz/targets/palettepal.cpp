@@ -1,6 +1,7 @@
 // A RIFF palette (".pal") opened in the colour map editor.
 #include "colormap/palettefiles.h"
 #include "fuzz/fuzztarget.h"
+#include "fuzz/targets/samplepalette.h"
 #include "platform/readfile.h"
 
 static void run(const uint8_t *data, size_t size)
@@ -11,11 +12,8 @@ static void run(const uint8_t *data, size_t size)
 
 static std::vector<QByteArray> seeds()
 {
-    kv::Palette palette{};
-    for (std::size_t i = 0; i < palette.size(); ++i)
-        palette[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), uint8_t(i * 3)};
     const QString path = kv::fuzz::scratchFolder() + "/seed.pal";
-    kv::SavePal(path, palette);
+    kv::SavePal(path, kv::fuzz::samplePalette());
     const QByteArray saved = kv::readWholeFile(path);
     QByteArray fewer = saved; // a palette of 16 entries, as some programs write
     fewer[22] = 16;
