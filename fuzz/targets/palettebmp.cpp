@@ -50,6 +50,10 @@ static std::vector<QByteArray> seeds()
     const Bitmap small = indexedPicture(16);
     const Bitmap smallTrue(FreeImage_ConvertTo24Bits(small.get()), &FreeImage_Unload);
     const QByteArray smallBmp = encoded(smallTrue.get(), FIF_BMP, BMP_DEFAULT);
+    const Bitmap smallWide(FreeImage_ConvertTo32Bits(small.get()), &FreeImage_Unload);
+    const Bitmap smallMasked(FreeImage_ConvertTo16Bits565(small.get()), &FreeImage_Unload);
+    const Bitmap smallTwoColour(FreeImage_Threshold(small.get(), 128), &FreeImage_Unload);
+    const Bitmap smallGrey16(FreeImage_ConvertToType(small.get(), FIT_UINT16), &FreeImage_Unload);
     // What the editor's own writer makes, cut off after its header.
     const QString path = kv::fuzz::scratchFolder() + "/seed.bmp";
     kv::SavePaletteBmp(path, kv::fuzz::samplePalette());
@@ -57,6 +61,11 @@ static std::vector<QByteArray> seeds()
         encoded(full.get(), FIF_BMP, BMP_SAVE_RLE),
         encoded(full.get(), FIF_PNG, PNG_Z_BEST_COMPRESSION),
         smallBmp,
+        encoded(smallWide.get(), FIF_BMP, BMP_DEFAULT),
+        encoded(smallMasked.get(), FIF_BMP, BMP_DEFAULT),
+        encoded(smallTwoColour.get(), FIF_BMP, BMP_DEFAULT),
+        encoded(small.get(), FIF_GIF, 0),
+        encoded(smallGrey16.get(), FIF_PNG, 0), // no colours FreeImage turns into 24 bits
         smallBmp.left(smallBmp.size() - 5),
         kv::readWholeFile(path).left(200),
     };

@@ -54,24 +54,42 @@ QRgb checker(int x, int y)
     return (x + y) % 2 ? qRgba(250, 240, 230, 200) : qRgba(10, 20, 30, 40);
 }
 
+void put32(QByteArray &dds, int at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        dds[at + i] = char(v >> (8 * i));
+}
+
 // A block-compressed DDS: the uncompressed header with its pixel format
 // turned to fourCC, and blocks of 8 (DXT1) or 16 bytes per 4 × 4 pixels.
 QByteArray compressedDds(int width, int height, const char *fourCC, int blockBytes)
 {
     QByteArray dds = kv::fixtures::encodeDds(width, height, checker).left(128);
-    const auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            dds[at + i] = char(v >> (8 * i));
-    };
     const int blocks = ((width + 3) / 4) * ((height + 3) / 4);
-    put32(8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000); // linear size instead of pitch
-    put32(20, uint32_t(blocks * blockBytes));
-    put32(80, 0x4); // fourCC
+    put32(dds, 8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000); // linear size instead of pitch
+    put32(dds, 20, uint32_t(blocks * blockBytes));
+    put32(dds, 80, 0x4); // fourCC
     dds.replace(84, 4, fourCC);
     for (int at = 88; at < 108; at += 4)
-        put32(at, 0);
+        put32(dds, at, 0);
     for (int i = 0; i < blocks * blockBytes; ++i)
         dds += char(i * 37 + 11);
+    return dds;
+}
+
+// An uncompressed DDS of another pixel size, with its masks.
+QByteArray rgbDds(int width, int height, uint32_t bits, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha)
+{
+    QByteArray dds = kv::fixtures::encodeDds(width, height, checker).left(128);
+    put32(dds, 20, uint32_t(width) * bits / 8);
+    put32(dds, 88, bits);
+    put32(dds, 92, red);
+    put32(dds, 96, green);
+    put32(dds, 100, blue);
+    put32(dds, 104, alpha);
+    put32(dds, 80, alpha ? 0x41 : 0x40);
+    for (int i = 0; i < width * height * int(bits) / 8; ++i)
+        dds += char(i * 53 + 7);
     return dds;
 }
 
@@ -99,6 +117,9 @@ std::vector<QByteArray> seeds()
         withUse(Day, 1, 1, compressedDds(8, 8, "DXT1", 8)),
         withUse(Night, 16, 16, compressedDds(6, 5, "DXT5", 16)),
         withUse(TileCheck, 0, 0, compressedDds(8, 4, "DXT3", 16)),
+        withUse(Day, 5, 5, compressedDds(5, 7, "DXT1", 8)),
+        withUse(Night, 3, 1, rgbDds(3, 2, 16, 0xF800, 0x07E0, 0x001F, 0)),
+        withUse(Day, 2, 2, rgbDds(4, 2, 8, 0xFF, 0xFF, 0xFF, 0)),
         withUse(TileCheck, 0, 0, encodeDds(1, 1, checker)),
         withUse(NoTile, 3, 3, jpeg),
         withUse(NoTile, 9, 9, jpeg.left(jpeg.size() / 2)),
