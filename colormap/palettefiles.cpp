@@ -37,6 +37,10 @@ constexpr int kPalDataTagAt = 12;
 constexpr int kSquares = 16;
 constexpr int kSquarePixels = 32;
 constexpr int kPicturePixels = kSquares * kSquarePixels;
+// A picture file can declare any size in a few bytes, and FreeImage
+// allocates what it declares: a palette picture larger than this is refused
+// before it is decoded.
+constexpr unsigned kLargestPicturePixels = 16 * kPicturePixels;
 
 // BMP: the file header, then the info header up to its compression field.
 constexpr int kBmpHeaderBytes = 34;
@@ -90,13 +94,28 @@ void requireWholeBmpPixels(const QString &path, const QByteArray &data)
     const quint32 compression = in.u32();
     if (compression != kBmpRgb && compression != kBmpBitFields)
         return; // run-length coded: its size is not known in advance
-    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    const qint64 rows = height < 0 ? -height : height;
+    const qint64 rowBytes = ((width < 0 ? -width : width) * bitsPerPixel + 31) / 32 * 4; // below 2^45
+    // Past 2^62 bytes no file holds them: say so without overflowing.
+    constexpr qint64 kBeyondAnyFile = qint64(1) << 62;
+    const qint64 pixelBytes = rows > 0 && rowBytes > kBeyondAnyFile / rows ? kBeyondAnyFile : rowBytes * rows;
     in.inside("its pixels");
-    in.seek(pixelsAt, rowBytes * (height < 0 ? -height : height));
+    in.seek(pixelsAt, pixelBytes);
 }
 
 using Bitmap = std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)>;
 using Memory = std::unique_ptr<FIMEMORY, decltype(&FreeImage_CloseMemory)>;
+
+void requireNotTooLarge(const QString &path, FIBITMAP *picture)
+{
+    const unsigned width = FreeImage_GetWidth(picture);
+    const unsigned height = FreeImage_GetHeight(picture);
+    if (width > kLargestPicturePixels || height > kLargestPicturePixels)
+        refuse(path, QStringLiteral("is a picture of %1 × %2 pixels: the palette picture can be at most %3 × %3")
+                         .arg(width)
+                         .arg(height)
+                         .arg(kLargestPicturePixels));
+}
 
 // The file's picture at 24 bits per pixel, read from the bytes already in
 // memory so that nothing touches the file again.
@@ -110,15 +129,23 @@ Bitmap decodePicture(const QString &path, QByteArray &data)
         refuse(path, QStringLiteral("is not a picture"));
     if (format == FIF_BMP)
         requireWholeBmpPixels(path, data);
+    if (FreeImage_FIFSupportsNoPixels(format)) {
+        const Bitmap header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS), &FreeImage_Unload);
+        FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
+        if (header)
+            requireNotTooLarge(path, header.get());
+    }
     Bitmap picture(FreeImage_LoadFromMemory(format, memory.get(), 0), &FreeImage_Unload);
     if (!picture || !FreeImage_HasPixels(picture.get()))
         refuse(path, QStringLiteral("is not a picture that can be read"));
-    if (FreeImage_GetImageType(picture.get()) == FIT_BITMAP && FreeImage_GetBPP(picture.get()) == 24)
-        return picture;
-    Bitmap converted(FreeImage_ConvertTo24Bits(picture.get()), &FreeImage_Unload);
-    if (!converted)
+    requireNotTooLarge(path, picture.get());
+    if (FreeImage_GetImageType(picture.get()) != FIT_BITMAP || FreeImage_GetBPP(picture.get()) != 24)
+        picture.reset(FreeImage_ConvertTo24Bits(picture.get()));
+    // The rows are read below as 3 bytes per pixel.
+    if (!picture || FreeImage_GetBPP(picture.get()) != 24
+        || FreeImage_GetPitch(picture.get()) < 3 * FreeImage_GetWidth(picture.get()))
         refuse(path, QStringLiteral("holds a picture whose colours cannot be read"));
-    return converted;
+    return picture;
 }
 
 } // namespace

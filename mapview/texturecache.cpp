@@ -5,7 +5,9 @@
 #include <FreeImage.h>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #if defined(Q_OS_UNIX)
@@ -17,10 +19,36 @@ namespace kv {
 namespace {
 
 using Bitmap = std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)>;
+using Memory = std::unique_ptr<FIMEMORY, decltype(&FreeImage_CloseMemory)>;
 
 Bitmap bitmap(FIBITMAP *dib)
 {
     return Bitmap(dib, &FreeImage_Unload);
+}
+
+// The DirectDraw surface header: its fields at fixed places.
+constexpr qsizetype kDdsHeaderBytes = 128;
+constexpr qsizetype kDdsHeightAt = 12;
+constexpr qsizetype kDdsWidthAt = 16;
+constexpr qsizetype kDdsFormatFlagsAt = 80;
+constexpr qsizetype kDdsFourCCAt = 84;
+constexpr qsizetype kDdsBitCountAt = 88;
+constexpr quint32 kDdpfFourCC = 0x4;
+
+quint32 u32At(const QByteArray &file, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(file.constData() + at);
+}
+
+// The picture's size as its header declares it, read without its pixels;
+// an empty size when the header cannot be read.
+QSize declaredSize(FIMEMORY *memory, FREE_IMAGE_FORMAT format)
+{
+    Bitmap header = bitmap(FreeImage_LoadFromMemory(format, memory, FIF_LOAD_NOPIXELS));
+    FreeImage_SeekMemory(memory, 0, SEEK_SET);
+    if (!header || FreeImage_GetWidth(header.get()) > INT_MAX || FreeImage_GetHeight(header.get()) > INT_MAX)
+        return {};
+    return QSize(int(FreeImage_GetWidth(header.get())), int(FreeImage_GetHeight(header.get())));
 }
 
 // The night texture's lights become its alpha: the texture is thresholded
@@ -51,6 +79,10 @@ QImage toQImage(FIBITMAP *dib, bool opaque) // opaque: alpha 255 everywhere
             return {};
         dib = owned.get();
     }
+    // Whatever FreeImage made must be the 32-bit rows read below.
+    if (FreeImage_GetBPP(dib) != 32 || FreeImage_GetWidth(dib) > INT_MAX / 4 || FreeImage_GetHeight(dib) > INT_MAX
+        || FreeImage_GetPitch(dib) < 4 * FreeImage_GetWidth(dib))
+        return {};
     const int width = int(FreeImage_GetWidth(dib));
     const int height = int(FreeImage_GetHeight(dib));
     QImage image(width, height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
@@ -107,11 +139,47 @@ QString noTilePicturePath(const QString &appPath)
     return joinPath(appPath, QStringLiteral("NoTile.jpg"));
 }
 
+bool ddsHoldsItsPicture(const QByteArray &file)
+{
+    if (file.size() < kDdsHeaderBytes || !file.startsWith("DDS "))
+        return false;
+    const quint64 width = u32At(file, kDdsWidthAt);
+    const quint64 height = u32At(file, kDdsHeightAt);
+    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
+        return false;
+    // Rows of 4 × 4 blocks (8 bytes each in DXT1, 16 in the others) or of
+    // pixels; FreeImage reads no more than 32 bits per pixel.
+    quint64 rows = height;
+    quint64 rowBytes = 0;
+    if (u32At(file, kDdsFormatFlagsAt) & kDdpfFourCC) {
+        rows = (height + 3) / 4;
+        rowBytes = (width + 3) / 4 * (file.mid(kDdsFourCCAt, 4) == "DXT1" ? 8 : 16);
+    } else {
+        rowBytes = (width * std::min<quint64>(u32At(file, kDdsBitCountAt), 32) + 7) / 8;
+    }
+    const quint64 available = quint64(file.size() - kDdsHeaderBytes);
+    return rowBytes > 0 && rowBytes <= available && rows <= available / rowBytes;
+}
+
 QImage decodeTexture(const QString &path, TextureKind kind)
 {
-    const QByteArray name = QFile::encodeName(path);
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray file = in.readAll();
     const FREE_IMAGE_FORMAT format = kind == TextureKind::NoTile ? FIF_JPEG : FIF_DDS;
-    Bitmap dib = bitmap(FreeImage_Load(format, name.constData(), 0));
+    if (format == FIF_DDS && !ddsHoldsItsPicture(file))
+        return {};
+    Memory memory(FreeImage_OpenMemory(reinterpret_cast<BYTE *>(file.data()), DWORD(file.size())),
+                  &FreeImage_CloseMemory);
+    if (!memory)
+        return {};
+    if (format == FIF_JPEG) {
+        const QSize size = declaredSize(memory.get(), format);
+        if (size.isEmpty() || int64_t(size.width()) * size.height() > kMaxNoTilePixels)
+            return {};
+    }
+    Bitmap dib = bitmap(FreeImage_LoadFromMemory(format, memory.get(), 0));
     if (!dib || !FreeImage_HasPixels(dib.get()))
         return {};
     const bool masked = kind == TextureKind::Night && maskNightLights(dib.get());

@@ -33,6 +33,17 @@ FileStamp fileStampOf(const QString &path);
 // a texture.
 QString noTilePicturePath(const QString &appPath);
 
+// The largest no-tile picture decoded: a JPEG can declare any size in a
+// few bytes, and FreeImage allocates and decodes what it declares. The
+// picture is a placeholder painted into one tile's place.
+constexpr int64_t kMaxNoTilePixels = int64_t(2048) * 2048;
+
+// A DDS file fit to hand to FreeImage: it starts with the DDS magic and is
+// long enough for its top picture at the size and pixel format its header
+// gives. FreeImage's DDS reader checks neither and sizes its bitmap from
+// the header alone.
+bool ddsHoldsItsPicture(const QByteArray &file);
+
 // The picture of a FreeImage-readable file as a top-down QImage, or a null
 // image when it cannot be read. Day and NoTile give Format_RGB32; Night
 // gives Format_ARGB32 whose alpha is 255 where the night texture is bright

@@ -1,6 +1,7 @@
 #include "tileset/tiletextures.h"
 #include "core/mdl7zip.h"
 #include "core/programstate.h"
+#include "mapview/texturecache.h"
 #include "platform/paths.h"
 #include "platform/readfile.h"
 #include "platform/savefile.h"
@@ -24,15 +25,18 @@ Bitmap bitmap(FIBITMAP *dib)
     return Bitmap(dib, &FreeImage_Unload);
 }
 
-Bitmap decode(const QByteArray &bytes, FREE_IMAGE_FORMAT format)
+// A DDS picture decoded, or null when it cannot be.
+Bitmap decodeDds(const QByteArray &bytes)
 {
+    if (!ddsHoldsItsPicture(bytes))
+        return bitmap(nullptr);
     // FreeImage only reads from the buffer; it wants it writable in type.
     Memory memory(FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(bytes.constData())),
                                        DWORD(bytes.size())),
                   &FreeImage_CloseMemory);
     if (!memory)
         return bitmap(nullptr);
-    return bitmap(FreeImage_LoadFromMemory(format, memory.get(), 0));
+    return bitmap(FreeImage_LoadFromMemory(FIF_DDS, memory.get(), 0));
 }
 
 QSize sizeOf(FIBITMAP *dib)
@@ -48,7 +52,7 @@ QString invalidImage(const QString &fileName)
 // The whole DDS picture decoded, or a refusal naming fileName.
 Bitmap decodePicture(const QByteArray &bytes, const QString &fileName)
 {
-    Bitmap dib = decode(bytes, FIF_DDS);
+    Bitmap dib = decodeDds(bytes);
     if (!dib || FreeImage_GetWidth(dib.get()) == 0 || FreeImage_GetHeight(dib.get()) == 0)
         throw TileTextureError(invalidImage(fileName), QStringLiteral("Error"));
     return dib;
@@ -244,7 +248,7 @@ void TileTextureBatch::finish()
     for (const Staged &file : m_staged) {
         if (file.Size.isEmpty())
             continue;
-        const Bitmap made = decode(readWholeFile(file.WorkPath), FIF_DDS);
+        const Bitmap made = decodeDds(readWholeFile(file.WorkPath));
         if (!made || sizeOf(made.get()) != file.Size)
             throw FileError(QStringLiteral("The texture compressor made \"%1\" %2, not %3 × %4 pixels")
                                 .arg(file.Name,
