@@ -16,6 +16,7 @@ static std::vector<QByteArray> seeds()
         "COPY*Kelvane*0123456789abcdef0123456789abcdef\r\nMSG*Hello*\r\nMSGYN*Go on?*\r\n",
         "README*readme.txt\nDELETE*old.dll\rcopy * a b * d41d8cd98f00b204e9800998ecf8427e \n",
         "\r\n\r\nno star line\r\nCOPY*short\r\n",
+        "DELETE*sub/old.txt\r\nREADME * Readme.txt \r\nMSGYN*Continue?*extra\r\nCOPY*a*b*c\r\nunknown*x\r\n*\r\n",
     };
 }
 
