@@ -1,12 +1,14 @@
 // "update.lst" of a downloaded update.
 #include "fuzz/fuzztarget.h"
+#include "platform/safename.h"
 #include "updater/updatelist.h"
 
 static void run(const uint8_t *data, size_t size)
 {
     kv::fuzz::refusesWithFileError([&] {
         for (const kv::UpdateEntry &entry : kv::ReadUpdateList(kv::fuzz::bytes(data, size), "update.lst"))
-            (void)kv::EntryFileName(entry);
+            // The update refuses names that would leave their folder.
+            (void)kv::isSafeRelativeName(kv::EntryFileName(entry));
     });
 }
 
