@@ -9,7 +9,8 @@ namespace {
 
 double parseRadix(const QString &digits, int radix)
 {
-    qint64 value = 0;
+    // Sixteen hex digits fill all 64 bits: unsigned, so they cannot overflow.
+    quint64 value = 0;
     int count = 0;
     for (QChar c : digits) {
         const int d = c.isDigit() ? c.digitValue()
