@@ -46,6 +46,9 @@ public:
 
     bool run()
     {
+        // Texture names in another letter case than on disk are each looked
+        // up in one listing of the folder, not by a scan of it per name.
+        const FolderListingScope listings;
         progress(0);
         m_r.m_cache.beginDrawing();
         m_r.m_slots.assign(std::size_t(m_indexSize), TileSlot{});

@@ -64,6 +64,12 @@ QImage nearestScaled(const QImage &src, int width, int height);
 // removed since it was decoded is decoded again or dropped). Pictures
 // handed out stay valid until the next beginDrawing(): nothing is evicted
 // during a drawing.
+//
+// A name not found as spelt is looked up without regard to letter case,
+// which lists its folder. A drawing of many textures keeps a
+// FolderListingScope open while it asks for them, so the folder is listed
+// once for the drawing, not once per name; the scope closes with the
+// drawing, and the next drawing sees what was added or removed meanwhile.
 class TextureCache {
 public:
     static constexpr int64_t kDefaultMaxBytes = int64_t(256) << 20;

@@ -123,6 +123,9 @@ void FrmStartUp::readTheater()
     LoadLFile();
 
     Label2->setText(QStringLiteral("Loading Tiles..."));
+    // The tile index lists the DDS folder once; the first view drawn at the
+    // end of the load finds its textures in that same listing.
+    const kv::FolderListingScope listings;
     kv::DebugWrite(QStringLiteral("Starting OpenBinFile..."));
     kv::OpenedBinFile bin = kv::OpenBinFile(s.BinPath, s.DDSFolder, loadProgress());
     s.BinData = std::move(bin.Bin);

@@ -226,6 +226,7 @@ void FrmKVTilePal::Refresh_Pal(int16_t setType)
     Op2_Click(0);
 
     const QSize cell(px(kCellTwips), py(kCellTwips));
+    const kv::FolderListingScope listings; // names in another case: one listing of the DDS folder for all
     m_textures->beginDrawing();
     for (int32_t tile : m_shown) {
         QImage picture = pictureOf(tile, cell);

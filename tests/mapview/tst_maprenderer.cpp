@@ -92,6 +92,7 @@ private slots:
     void reportsProgressFromZeroToOneHundred();
     void readsATextureReplacedOnDiskAtTheNextDrawing();
     void dropsATextureRemovedFromDiskAtTheNextDrawing();
+    void findsTexturesNamedInAnotherCaseAndOneThatAppearsAfterADrawing();
     void decodesEachTextureAndNightMaskOnceAcrossDrawings();
     void measuresEachElevationTextOnce();
     void centresEachElevationInItsCellInItsBandColour();
@@ -394,6 +395,27 @@ void TestMapRenderer::dropsATextureRemovedFromDiskAtTheNextDrawing()
     QVERIFY(QFile::remove(t.Theater.DdsFolder + QStringLiteral("GREN.dds")));
     QVERIFY(r.RefreshPicArray(t.Model, t.Options));
     QCOMPARE(pixelAt(r.picture(), 4, 20), 0u); // DdsFound still 1: the background stays
+}
+
+void TestMapRenderer::findsTexturesNamedInAnotherCaseAndOneThatAppearsAfterADrawing()
+{
+    RenderTheater t(plainPlan(16, fourTiles()));
+    t.Options.View.TilesPerSide = 2;
+    t.post(1, 1).TileOffset = 1; // green
+    t.post(2, 1).TileOffset = 2; // yellow: its texture is away at the first drawing
+    const QString dds = t.Theater.DdsFolder;
+    const QString away = t.Dir.filePath(QStringLiteral("away.dds"));
+    QVERIFY(QFile::rename(dds + QStringLiteral("GREN.dds"), dds + QStringLiteral("gren.DDS")));
+    QVERIFY(QFile::rename(dds + QStringLiteral("YELO.dds"), away));
+    MapRenderer r;
+    QVERIFY(r.RefreshPicArray(t.Model, t.Options));
+    QCOMPARE(pixelAt(r.picture(), 4, 20), kGreen & 0xFFFFFFu);
+    QCOMPARE(pixelAt(r.picture(), 20, 20), 0u);
+    // Put back in another case by another program, not through the program's saves.
+    QVERIFY(QFile::rename(away, dds + QStringLiteral("yelo.DDS")));
+    QVERIFY(r.RefreshPicArray(t.Model, t.Options));
+    QCOMPARE(pixelAt(r.picture(), 20, 20), kYellow & 0xFFFFFFu);
+    QCOMPARE(pixelAt(r.picture(), 4, 20), kGreen & 0xFFFFFFu);
 }
 
 void TestMapRenderer::decodesEachTextureAndNightMaskOnceAcrossDrawings()

@@ -4,6 +4,7 @@
 #include "core/texturebin.h"
 #include "core/tileindex.h"
 #include "mapview/texturecache.h"
+#include "platform/paths.h"
 #include "platform/units.h"
 #include "tileset/ui/frmbintileedit.h"
 #include "tileset/ui/outlinerect.h"
@@ -73,6 +74,7 @@ void FrmBINTileEdit::RefreshTilePics(int32_t set, int16_t tile)
         cmdAppendTile->setEnabled(true);
         showTileDetails(int32_t(base), tile, false);
     }
+    const kv::FolderListingScope listings; // names in another case: one listing of the DDS folder for all
     m_textures->beginDrawing();
     const QSize size(kv::TwipsToPixels(780, true), kv::TwipsToPixels(780, false));
     for (int i = 0; i < 16; ++i) {
