@@ -13,10 +13,36 @@ MsgAnswer answerWhenClosed(MsgButtons buttons)
     return MsgAnswer::Cancel;
 }
 
+namespace {
+
+FileDialogOptions titled(FileDialogOptions options, const char *title)
+{
+    if (options.title.isEmpty())
+        options.title = QLatin1String(title);
+    return options;
+}
+
+} // namespace
+
+std::optional<FileChoice> Dialogs::openFile(const FileDialogOptions &options)
+{
+    return showOpenFile(titled(options, "Open"));
+}
+
 std::optional<FileChoices> Dialogs::openFiles(const FileDialogOptions &options)
 {
+    return showOpenFiles(titled(options, "Open"));
+}
+
+std::optional<FileChoice> Dialogs::saveFile(const FileDialogOptions &options)
+{
+    return showSaveFile(titled(options, "Save As"));
+}
+
+std::optional<FileChoices> Dialogs::showOpenFiles(const FileDialogOptions &options)
+{
     // Implementations without a multi-file dialog offer one file.
-    const auto one = openFile(options);
+    const auto one = showOpenFile(options);
     if (!one)
         return std::nullopt;
     return FileChoices{QStringList{one->path}, one->filterIndex};
@@ -35,15 +61,15 @@ public:
     {
         refuse(QStringLiteral("input box \"%1\" (title \"%2\")").arg(prompt, title));
     }
-    std::optional<FileChoice> openFile(const FileDialogOptions &o) override
+    std::optional<FileChoice> showOpenFile(const FileDialogOptions &o) override
     {
         refuse(QStringLiteral("open-file dialog \"%1\"").arg(o.title));
     }
-    std::optional<FileChoices> openFiles(const FileDialogOptions &o) override
+    std::optional<FileChoices> showOpenFiles(const FileDialogOptions &o) override
     {
         refuse(QStringLiteral("open-files dialog \"%1\"").arg(o.title));
     }
-    std::optional<FileChoice> saveFile(const FileDialogOptions &o) override
+    std::optional<FileChoice> showSaveFile(const FileDialogOptions &o) override
     {
         refuse(QStringLiteral("save-file dialog \"%1\"").arg(o.title));
     }

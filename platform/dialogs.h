@@ -56,15 +56,23 @@ public:
     // nullopt when cancelled
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                             const QString &defaultText) = 0;
-    virtual std::optional<FileChoice> openFile(const FileDialogOptions &options) = 0;
+    // Every file dialog has a title a screen reader can speak: "Open" or
+    // "Save As" where the caller names none.
+    std::optional<FileChoice> openFile(const FileDialogOptions &options);
     // An open dialog in which several files may be chosen; nullopt when cancelled.
-    virtual std::optional<FileChoices> openFiles(const FileDialogOptions &options);
+    std::optional<FileChoices> openFiles(const FileDialogOptions &options);
     // Never requires the file to exist, whatever options.fileMustExist says.
-    virtual std::optional<FileChoice> saveFile(const FileDialogOptions &options) = 0;
+    std::optional<FileChoice> saveFile(const FileDialogOptions &options);
     // empty when cancelled
     virtual QString browseForFolder(const QString &title, const QString &startFolder) = 0;
     virtual std::optional<uint32_t> chooseColor(uint32_t initial) = 0;
     virtual std::optional<FontChoice> chooseFont(const FontChoice &initial) = 0;
+
+protected:
+    // The file dialogs themselves, always given a title.
+    virtual std::optional<FileChoice> showOpenFile(const FileDialogOptions &options) = 0;
+    virtual std::optional<FileChoices> showOpenFiles(const FileDialogOptions &options);
+    virtual std::optional<FileChoice> showSaveFile(const FileDialogOptions &options) = 0;
 };
 
 // Thrown by the dialogs in use when none were installed: a dialog asked for

@@ -184,20 +184,22 @@ std::optional<T> ScriptedDialogs::fileAnswer(DialogKind kind, const FileDialogOp
     call.title = options.title;
     call.file = options;
     const auto value = take(call);
+    if (call.title.isEmpty())
+        m_failures << QStringLiteral("The %1 has no title").arg(describe(call));
     return value ? std::get<std::optional<T>>(*value) : std::nullopt;
 }
 
-std::optional<FileChoice> ScriptedDialogs::openFile(const FileDialogOptions &options)
+std::optional<FileChoice> ScriptedDialogs::showOpenFile(const FileDialogOptions &options)
 {
     return fileAnswer<FileChoice>(DialogKind::OpenFile, options);
 }
 
-std::optional<FileChoices> ScriptedDialogs::openFiles(const FileDialogOptions &options)
+std::optional<FileChoices> ScriptedDialogs::showOpenFiles(const FileDialogOptions &options)
 {
     return fileAnswer<FileChoices>(DialogKind::OpenFiles, options);
 }
 
-std::optional<FileChoice> ScriptedDialogs::saveFile(const FileDialogOptions &options)
+std::optional<FileChoice> ScriptedDialogs::showSaveFile(const FileDialogOptions &options)
 {
     return fileAnswer<FileChoice>(DialogKind::SaveFile, options);
 }

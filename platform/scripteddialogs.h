@@ -34,7 +34,8 @@ struct DialogCall {
 // answer, or that comes when the queue is empty, is recorded as a failure
 // (quoting its text) and gets the harmless answer: Cancel when the box has
 // Cancel, No for Yes/No, OK for OK alone, nullopt or an empty folder for the
-// rest; the queued answer is left in place.
+// rest; the queued answer is left in place. A file dialog that reaches it
+// without a title is recorded as a failure too: nothing could speak it.
 class ScriptedDialogs : public Dialogs {
 public:
     void expectMessage(MsgAnswer answer);
@@ -64,12 +65,14 @@ public:
                          const QString &title) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                     const QString &defaultText) override;
-    std::optional<FileChoice> openFile(const FileDialogOptions &options) override;
-    std::optional<FileChoices> openFiles(const FileDialogOptions &options) override;
-    std::optional<FileChoice> saveFile(const FileDialogOptions &options) override;
     QString browseForFolder(const QString &title, const QString &startFolder) override;
     std::optional<uint32_t> chooseColor(uint32_t initial) override;
     std::optional<FontChoice> chooseFont(const FontChoice &initial) override;
+
+protected:
+    std::optional<FileChoice> showOpenFile(const FileDialogOptions &options) override;
+    std::optional<FileChoices> showOpenFiles(const FileDialogOptions &options) override;
+    std::optional<FileChoice> showSaveFile(const FileDialogOptions &options) override;
 
 private:
     using Value = std::variant<MsgAnswer, std::optional<QString>, std::optional<FileChoice>,

@@ -156,7 +156,8 @@ void FrmStartUp::buildControls()
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setAccessibleName(QStringLiteral("Status"));
+    // Spoken by its text, so that each result is heard as it comes.
+    Label2->setAccessibleDescription(QStringLiteral("Status"));
 
     m_pbTrack = new QWidget(this);
     m_pbTrack->setFixedSize(kv::twipsToPixelsRounded(kPB1Twips, true), kv::twipsToPixelsRounded(120, false));

@@ -35,6 +35,9 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &caption)
 {
     auto *f = new QGroupBox(caption, parent);
     f->setObjectName(QLatin1String(name));
+    // A frame inside a frame would otherwise be spoken by the outer one's
+    // caption; these captions never change.
+    f->setAccessibleName(caption);
     return f;
 }
 
@@ -59,10 +62,14 @@ QSlider *sizeSlider(QWidget *parent, const char *name, const QString &spoken)
     return s;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+// spoken: what a screen reader says where the caption alone does not tell
+// one button from another.
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &spoken = QString())
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
+    if (!spoken.isEmpty())
+        b->setAccessibleName(spoken);
     b->setAutoDefault(false);
     return b;
 }
@@ -171,7 +178,7 @@ void FrmKVFeatures::createControls()
     FrameAirport = frame(Frame1, "FrameAirport", QStringLiteral("Airports"));
     CheckAirports = captionBox(FrameAirport, "CheckAirports");
     CmdAirportCol = kv::colorButton(FrameAirport, "CmdAirportCol", QStringLiteral("Airports colour"));
-    CmdAirportFont = button(FrameAirport, "CmdAirportFont", QStringLiteral("Font..."));
+    CmdAirportFont = button(FrameAirport, "CmdAirportFont", QStringLiteral("Font..."), QStringLiteral("Airports font"));
     SliderAirport = sizeSlider(FrameAirport, "SliderAirport", QStringLiteral("Airports size"));
     layOutLayer(FrameAirport, CheckAirports, CmdAirportCol, SliderAirport, CmdAirportFont);
 
@@ -190,7 +197,7 @@ void FrmKVFeatures::createControls()
     FrameLabels = frame(Frame1, "FrameLabels", QStringLiteral("Labels"));
     CheckLabel = captionBox(FrameLabels, "CheckLabel");
     CmdLabelsColor = kv::colorButton(FrameLabels, "CmdLabelsColor", QStringLiteral("Labels colour"));
-    CmdLabelsFont = button(FrameLabels, "CmdLabelsFont", QStringLiteral("Font..."));
+    CmdLabelsFont = button(FrameLabels, "CmdLabelsFont", QStringLiteral("Font..."), QStringLiteral("Labels font"));
     SliderLabels = sizeSlider(FrameLabels, "SliderLabels", QStringLiteral("Labels size"));
     layOutLayer(FrameLabels, CheckLabel, CmdLabelsColor, SliderLabels, CmdLabelsFont);
 

@@ -29,11 +29,13 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption)
 }
 
 // spoken: what a screen reader says where the caption alone says little.
+// Without it the caption is spoken, and stays so as the caption changes.
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &spoken = QString())
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
-    b->setAccessibleName(spoken.isEmpty() ? caption : spoken);
+    if (!spoken.isEmpty())
+        b->setAccessibleName(spoken);
     b->setAutoDefault(false);
     return b;
 }

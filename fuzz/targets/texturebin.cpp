@@ -17,8 +17,8 @@ public:
         return kv::MsgAnswer::OK;
     }
     std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<kv::FileChoice> openFile(const kv::FileDialogOptions &) override { return {}; }
-    std::optional<kv::FileChoice> saveFile(const kv::FileDialogOptions &) override { return {}; }
+    std::optional<kv::FileChoice> showOpenFile(const kv::FileDialogOptions &) override { return {}; }
+    std::optional<kv::FileChoice> showSaveFile(const kv::FileDialogOptions &) override { return {}; }
     QString browseForFolder(const QString &, const QString &) override { return {}; }
     std::optional<uint32_t> chooseColor(uint32_t) override { return {}; }
     std::optional<kv::FontChoice> chooseFont(const kv::FontChoice &) override { return {}; }

@@ -115,7 +115,7 @@ std::optional<QString> QtDialogs::inputBox(const QString &prompt, const QString 
     return text;
 }
 
-std::optional<FileChoice> QtDialogs::openFile(const FileDialogOptions &options)
+std::optional<FileChoice> QtDialogs::showOpenFile(const FileDialogOptions &options)
 {
     const QStringList filters = qtNameFilters(options.filter);
     QFileDialog dialog(owner());
@@ -128,7 +128,7 @@ std::optional<FileChoice> QtDialogs::openFile(const FileDialogOptions &options)
                       chosenFilterIndex(dialog, filters, options.filterIndex)};
 }
 
-std::optional<FileChoices> QtDialogs::openFiles(const FileDialogOptions &options)
+std::optional<FileChoices> QtDialogs::showOpenFiles(const FileDialogOptions &options)
 {
     const QStringList filters = qtNameFilters(options.filter);
     QFileDialog dialog(owner());
@@ -144,7 +144,7 @@ std::optional<FileChoices> QtDialogs::openFiles(const FileDialogOptions &options
     return choice;
 }
 
-std::optional<FileChoice> QtDialogs::saveFile(const FileDialogOptions &options)
+std::optional<FileChoice> QtDialogs::showSaveFile(const FileDialogOptions &options)
 {
     const QStringList filters = qtNameFilters(options.filter);
     QFileDialog dialog(owner());

@@ -18,12 +18,14 @@ public:
                          const QString &title) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                     const QString &defaultText) override;
-    std::optional<FileChoice> openFile(const FileDialogOptions &options) override;
-    std::optional<FileChoices> openFiles(const FileDialogOptions &options) override;
-    std::optional<FileChoice> saveFile(const FileDialogOptions &options) override;
     QString browseForFolder(const QString &title, const QString &startFolder) override;
     std::optional<uint32_t> chooseColor(uint32_t initial) override;
     std::optional<FontChoice> chooseFont(const FontChoice &initial) override;
+
+protected:
+    std::optional<FileChoice> showOpenFile(const FileDialogOptions &options) override;
+    std::optional<FileChoices> showOpenFiles(const FileDialogOptions &options) override;
+    std::optional<FileChoice> showSaveFile(const FileDialogOptions &options) override;
 
 private:
     QWidget *owner() const;

@@ -18,8 +18,8 @@ public:
         return kv::MsgAnswer::Cancel;
     }
     std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<kv::FileChoice> openFile(const kv::FileDialogOptions &) override { return {}; }
-    std::optional<kv::FileChoice> saveFile(const kv::FileDialogOptions &) override { return {}; }
+    std::optional<kv::FileChoice> showOpenFile(const kv::FileDialogOptions &) override { return {}; }
+    std::optional<kv::FileChoice> showSaveFile(const kv::FileDialogOptions &) override { return {}; }
     QString browseForFolder(const QString &title, const QString &) override
     {
         askedTitle = title;

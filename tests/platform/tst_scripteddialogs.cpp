@@ -25,6 +25,8 @@ private slots:
     void scriptVerifyFailsTheTestWhenSomethingIsWrong();
     void scriptFailsTheTestAtTheEndOfItsScopeWhenAnswersAreLeft();
     void dialogsWithoutAnImplementationThrowWithTheText();
+    void aFileDialogWithoutATitleIsGivenOne_data();
+    void aFileDialogWithoutATitleIsGivenOne();
 };
 
 void TestScriptedDialogs::answersEachDialogInTheOrderQueued()
@@ -233,6 +235,41 @@ void TestScriptedDialogs::dialogsWithoutAnImplementationThrowWithTheText()
         QVERIFY(QString::fromStdString(e.what()).contains("Nobody answers this"));
     }
     QVERIFY_THROWS_EXCEPTION(kv::NoDialogsInstalled, kv::dialogs().openFile({}));
+}
+
+void TestScriptedDialogs::aFileDialogWithoutATitleIsGivenOne_data()
+{
+    QTest::addColumn<DialogKind>("kind");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("open, untitled") << DialogKind::OpenFile << "" << "Open";
+    QTest::newRow("open several, untitled") << DialogKind::OpenFiles << "" << "Open";
+    QTest::newRow("save, untitled") << DialogKind::SaveFile << "" << "Save As";
+    QTest::newRow("open, titled") << DialogKind::OpenFile << "Select MAP File" << "Select MAP File";
+    QTest::newRow("save, titled") << DialogKind::SaveFile << "Save L2 As" << "Save L2 As";
+}
+
+void TestScriptedDialogs::aFileDialogWithoutATitleIsGivenOne()
+{
+    QFETCH(DialogKind, kind);
+    QFETCH(QString, asked);
+    QFETCH(QString, shown);
+    kv::test::DialogScript script;
+    kv::FileDialogOptions options;
+    options.title = asked;
+    if (kind == DialogKind::OpenFile) {
+        script.cancelOpenFile();
+        kv::dialogs().openFile(options);
+    } else if (kind == DialogKind::OpenFiles) {
+        script.cancelOpenFiles();
+        kv::dialogs().openFiles(options);
+    } else {
+        script.cancelSaveFile();
+        kv::dialogs().saveFile(options);
+    }
+    QVERIFY(script.verify());
+    QCOMPARE(script.calls().at(0).title, shown);
+    QCOMPARE(script.calls().at(0).file.title, shown);
 }
 
 QTEST_GUILESS_MAIN(TestScriptedDialogs)

@@ -1,5 +1,6 @@
 // Every control of every window can be named by a screen reader: its own
-// text, an accessible name, or a label that is its buddy.
+// text, an accessible name, or a label that is its buddy; and what a screen
+// reader is told follows every caption the program changes.
 #include "core/ui/frmstartup.h"
 #include "colormap/ui/frmmapmain.h"
 #include "editor/ui/frmkvareaspathsoptions.h"
@@ -12,14 +13,20 @@
 #include "rebuild/ui/frmkvrebiuldtheater.h"
 #include "tileset/ui/frmbinoptions.h"
 #include "tileset/ui/frmbintileedit.h"
+#include "tests/support/dialogscript.h"
 #include "tests/windows/tst_frmkvmain_fixture.h"
+#include "updater/ui/modupdatewindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAccessible>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -45,6 +52,43 @@ QStringList unnamedControls(const QWidget *window, int *seen = nullptr)
         unnamed << window->objectName() + QLatin1Char('.') + w->objectName();
     }
     return unnamed;
+}
+
+// What a screen reader is told about a control.
+QString spoken(QObject *control, QAccessible::Text text = QAccessible::Name)
+{
+    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(control);
+    return i ? i->text(text) : QStringLiteral("<no interface>");
+}
+
+// Frames a screen reader names otherwise than by their own title (a frame
+// inside a frame is named by the outer one's unless it says otherwise).
+QStringList misnamedFrames(const QWidget *window)
+{
+    QStringList misnamed;
+    for (QGroupBox *f : window->findChildren<QGroupBox *>()) {
+        // "&&" shows one "&"; a single "&" marks the shortcut letter.
+        const QString title = QString(f->title()).replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+        if (!title.isEmpty() && spoken(f) != title)
+            misnamed << QStringLiteral("%1.%2 \"%3\" is spoken as \"%4\"")
+                            .arg(window->objectName(), f->objectName(), title, spoken(f));
+    }
+    return misnamed;
+}
+
+void pressShift(FrmKVMain *m, bool held)
+{
+    if (held)
+        QTest::keyPress(m, Qt::Key_Shift);
+    else
+        QTest::keyRelease(m, Qt::Key_Shift);
+}
+
+void switchLevel0Mode(FrmKVMain *m)
+{
+    // A level-0 load enables the box.
+    m->chkL0ELV->setEnabled(true);
+    kv::test::click(m->chkL0ELV);
 }
 
 } // namespace
@@ -102,6 +146,124 @@ private slots:
         const QStringList unnamed = unnamedControls(&tool, &seen);
         QCOMPARE(seen, 9);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+    }
+
+    void everyFrameIsSpokenByItsOwnTitle()
+    {
+        kv::test::LoadedEditor editor;
+        QVERIFY(editor.loaded());
+        const kv::Forms &f = kv::forms();
+        FrmKVRebiuldTheater tool;
+        tool.setAttribute(Qt::WA_DeleteOnClose, false);
+        FrmKVHeightCols heights;
+        FrmKVAreasPathsOptions areas;
+        FrmBINOPtions tileSetOptions;
+        FrmKVTileDetails details(false);
+        FrmStartUp startUp;
+        const QList<QWidget *> windows = {f.FrmKVMain,     f.FrmKVMap,           f.FrmKVTilePal, f.FrmKVTheaterPreview,
+                                          f.FrmKVFeatures, f.frmKVSearchResults, f.frmMAPMain,   f.FrmBINTileEdit,
+                                          &startUp,        &tool,                &heights,       &areas,
+                                          &tileSetOptions, &details};
+        QStringList misnamed;
+        for (QWidget *w : windows)
+            if (w)
+                misnamed << misnamedFrames(w);
+        QVERIFY2(misnamed.isEmpty(), qPrintable(misnamed.join(QLatin1String("; "))));
+    }
+
+    void theSaveAndExportButtonsAreSpokenAsTheirCaptionsRead_data()
+    {
+        QTest::addColumn<int>("modeSwitches"); // clicks on "L0/ELV Edit mode"
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("exportCaption");
+        QTest::newRow("L2") << 0 << false << "Save L2" << "Export";
+        QTest::newRow("L2, Shift held") << 0 << true << "Save L2 as..." << "Export TDFs";
+        QTest::newRow("level 0") << 1 << false << "Save L0/ELV" << "Export";
+        QTest::newRow("level 0, Shift held") << 1 << true << "Save L0/ELV as..." << "Export TDFs";
+        QTest::newRow("back to L2, Shift held") << 2 << true << "Save L2 as..." << "Export TDFs";
+        QTest::newRow("back to L2") << 2 << false << "Save L2" << "Export";
+    }
+
+    void theSaveAndExportButtonsAreSpokenAsTheirCaptionsRead()
+    {
+        QFETCH(int, modeSwitches);
+        QFETCH(bool, shift);
+        QFETCH(QString, save);
+        QFETCH(QString, exportCaption);
+        kv::test::LoadedEditor e;
+        QVERIFY(e.loaded());
+        FrmKVMain *m = e.main;
+        // Every caption the row passes through is spoken as it reads.
+        for (int i = 0; i < modeSwitches; ++i) {
+            switchLevel0Mode(m);
+            QCOMPARE(spoken(m->CmdSaveTheater), m->CmdSaveTheater->text());
+        }
+        pressShift(m, shift);
+        QCOMPARE(m->CmdSaveTheater->text(), save);
+        QCOMPARE(spoken(m->CmdSaveTheater), save);
+        QCOMPARE(m->CmdExport->text(), exportCaption);
+        QCOMPARE(spoken(m->CmdExport), exportCaption);
+    }
+
+    void theStartUpStatusLineSpeaksEachResult_data()
+    {
+        QTest::addColumn<QString>("scheme"); // of the version page's address
+        QTest::addColumn<QString>("page");   // the reply judged, when any
+        QTest::addColumn<QString>("status");
+        QTest::newRow("checking") << "http" << "" << "Checking for a new version...";
+        QTest::newRow("an address it cannot ask") << "ftp" << "" << "Internal error...";
+        QTest::newRow("up to date") << "http"
+                                    << "<title>Kelvane version check</title><body>#Current* http://help.example/ </body>"
+                                    << "The program version is up to date";
+    }
+
+    void theStartUpStatusLineSpeaksEachResult()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QString, page);
+        QFETCH(QString, status);
+        kv::test::ProgramRun run;
+        kv::test::DialogScript script;
+        QTcpServer server; // takes the request and never answers
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        kv::state().VersionCheckURL = QStringLiteral("%1://127.0.0.1:%2/v.php").arg(scheme).arg(server.serverPort());
+        kv::state().Settings.Auto_Check_for_Updates = 1;
+        kv::state().StartingUp = -1;
+        auto *startUp = new FrmStartUp;
+        kv::forms().FrmStartUp = startUp;
+        startUp->show();
+        if (!page.isEmpty())
+            modUpdate::ParseVersionPage(page);
+        QCOMPARE(startUp->Label2->text(), status);
+        QCOMPARE(spoken(startUp->Label2), status);
+        QCOMPARE(spoken(startUp->Label2, QAccessible::Description), QStringLiteral("Status"));
+    }
+
+    void eachFeatureLayerAndFontButtonIsSpokenByItsOwnName_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("all layers") << "Frame1" << "Show Features";
+        QTest::newRow("airports") << "FrameAirport" << "Airports";
+        QTest::newRow("cities") << "FrameCities" << "Cities";
+        QTest::newRow("coasts") << "FrameCoast" << "Coasts";
+        QTest::newRow("labels") << "FrameLabels" << "Labels";
+        QTest::newRow("rivers") << "FrameRivers" << "Rivers";
+        QTest::newRow("roads") << "Frame2" << "Roads";
+        QTest::newRow("airports' font") << "CmdAirportFont" << "Airports font";
+        QTest::newRow("labels' font") << "CmdLabelsFont" << "Labels font";
+    }
+
+    void eachFeatureLayerAndFontButtonIsSpokenByItsOwnName()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        kv::test::ProgramRun run;
+        FrmKVFeatures features;
+        QWidget *w = features.findChild<QWidget *>(control);
+        QVERIFY(w);
+        QCOMPARE(spoken(w), name);
     }
 };
 

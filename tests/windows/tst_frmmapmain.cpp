@@ -532,6 +532,7 @@ void TstFrmMAPMain::paletteFilesRoundTripThroughTheWindow()
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(e.editor->Command3, Qt::LeftButton);
     QVERIFY(script.verify());
+    QCOMPARE(script.calls().at(0).title, QStringLiteral("Save As"));
     QCOMPARE(script.calls().at(0).file.filter,
              QStringLiteral("ACT File (*.act)|*.act|PAL File (*.pal)|*.pal|Bitmap (*.bmp)|*.bmp"));
     QCOMPARE(script.calls().at(1).file.filterIndex, 2); // the dialog keeps its last type and name
@@ -555,6 +556,7 @@ void TstFrmMAPMain::paletteFilesRoundTripThroughTheWindow()
         in.answerOpenFile(folder + c.file, c.type);
         QTest::mouseClick(e.editor->Command4, Qt::LeftButton);
         QVERIFY(in.verify());
+        QCOMPARE(in.calls().at(0).title, QStringLiteral("Open"));
         for (int i = 0; i < 256; ++i) {
             const kv::PaletteEntry &o = original[std::size_t(i)];
             QCOMPARE(entry(i), (kv::PaletteEntry{o.R, o.G, o.B, c.alphaFromFile ? o.A : uint8_t(3)}));

@@ -121,11 +121,13 @@ void TestQtDialogs::openDialogRequiresAnExistingFileOnlyWhenAsked()
 {
     kv::QtDialogs dialogs;
     QList<QFileDialog::FileMode> modes;
+    QStringList titles;
     for (const bool mustExist : {true, false}) {
         whenModalShows([&](QWidget *w) {
             auto *dialog = qobject_cast<QFileDialog *>(w);
             QVERIFY(dialog);
             modes << dialog->fileMode();
+            titles << dialog->windowTitle();
             dialog->reject();
         });
         kv::FileDialogOptions options;
@@ -133,6 +135,8 @@ void TestQtDialogs::openDialogRequiresAnExistingFileOnlyWhenAsked()
         QVERIFY(!dialogs.openFile(options).has_value());
     }
     QCOMPARE(modes, (QList<QFileDialog::FileMode>{QFileDialog::ExistingFile, QFileDialog::AnyFile}));
+    // Untitled by the caller: the dialog still says what it is.
+    QCOMPARE(titles, (QStringList{"Open", "Open"}));
 }
 
 void TestQtDialogs::colourDialogStartsAtTheColourAndGivesTheChoiceAsBgr()

@@ -76,6 +76,7 @@ void TstSideFileMenus::eachEntryWritesItsFileUnderTheChosenName()
     QCOMPARE(script.calls().size(), 1);
     const kv::FileDialogOptions &asked = script.calls().at(0).file;
     QCOMPARE(asked.filter, filter);
+    QCOMPARE(asked.title, QStringLiteral("Save As"));
     QVERIFY(!asked.fileMustExist);
     QVERIFY(asked.overwritePrompt);
     const QByteArray written = readAll(path);
