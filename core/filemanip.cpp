@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace kv {
 
 namespace {
@@ -54,15 +56,29 @@ bool holdsReadOnlyItem(const QString &folder)
     return false;
 }
 
-bool removeTree(const QString &folder)
+// Lets the owner list, empty and remove the folder. The path is looked at
+// itself: a link is never followed.
+bool openUp(const QString &folder)
 {
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    const mode_t mode = st.st_mode & 07777;
+    return (mode & S_IRWXU) == S_IRWXU || ::chmod(name.constData(), mode | S_IRWXU) == 0;
+}
+
+bool removeTree(const QString &folder, bool force)
+{
+    if (force && !openUp(folder))
+        return false;
     for (const QFileInfo &entry : entriesOf(folder)) {
         // Links first: isDir() follows them, and their targets are not ours.
         if (entry.isSymLink()) {
             if (!QFile::remove(entry.filePath()))
                 return false;
         } else if (entry.isDir()) {
-            if (!removeTree(entry.filePath()))
+            if (!removeTree(entry.filePath(), force))
                 return false;
         } else if (!QFile::remove(entry.filePath())) {
             return false;
@@ -83,7 +99,9 @@ bool FolderExists(const QString &path)
     return theaterFolderExists(withoutOneTrailingSeparator(path));
 }
 
-bool DeleteFolder(const QString &path)
+namespace {
+
+bool deleteFolder(const QString &path, bool force)
 {
     if (path.isEmpty())
         return false;
@@ -91,9 +109,21 @@ bool DeleteFolder(const QString &path)
     const QFileInfo info(folder);
     if (info.isSymLink() || !info.isDir())
         return false;
-    if (isReadOnly(info) || holdsReadOnlyItem(folder))
+    if (!force && (isReadOnly(info) || holdsReadOnlyItem(folder)))
         return false;
-    return removeTree(folder);
+    return removeTree(folder, force);
+}
+
+} // namespace
+
+bool DeleteFolder(const QString &path)
+{
+    return deleteFolder(path, false);
+}
+
+bool DeleteFolderForced(const QString &path)
+{
+    return deleteFolder(path, true);
 }
 
 bool CreateFolder(const QString &path)

@@ -22,6 +22,13 @@ bool FolderExists(const QString &path);
 // folder included); a failure part-way can leave part of the contents deleted.
 bool DeleteFolder(const QString &path);
 
+// As DeleteFolder, for the program's own folders, which nothing in them may
+// keep: every folder in the tree (the folder itself included) that lacks
+// owner read, write or search permission gets it first, and read-only files
+// are deleted as they are. Files keep their modes: deleting one needs only
+// its folder's permission, and a file may be a hard link of one elsewhere.
+bool DeleteFolderForced(const QString &path);
+
 // Creates one folder whose parent exists. Returns true when it was created,
 // false on any failure (an existing file or folder of that name, a missing
 // parent).

@@ -1,4 +1,5 @@
 #include "updater/applyupdate.h"
+#include "core/filemanip.h"
 #include "core/mdl7zip.h"
 #include "core/programstate.h"
 #include "core/version.h"
@@ -82,9 +83,19 @@ struct Update {
         const QString archive = joinPath(updatePath, archiveName);
         const int code = mdl7Zip::Extract7ZipArchive(archive, updatePath, &report);
         log.write(QStringLiteral("Extracted %1.").arg(archive));
-        if (code != 0)
+        if (code != 0) {
             log.write(QStringLiteral("The archive could not be extracted: %1").arg(report.ErrorText));
-        return code == 0;
+            return false;
+        }
+        // The record of an update in progress is ours alone: one that came
+        // with the archive would be taken for it at the next start.
+        const QString stray = updatePath + QLatin1String(kUnfinishedUpdateName);
+        const QFileInfo strayInfo(stray);
+        if (!strayInfo.exists() && !strayInfo.isSymLink())
+            return true;
+        log.write(QStringLiteral("The archive's %1 was dropped: the name is the program's own.")
+                      .arg(strayInfo.fileName()));
+        return QFile::remove(stray) || DeleteFolderForced(stray);
     }
 
     // Reads update.lst; false (logged) when it is missing or broken.
@@ -178,7 +189,7 @@ std::optional<UpdateExit> Update::major()
                 if (!QFileInfo(from).isFile())
                     continue;
                 try {
-                    copyFileStaged(from, joinPath(folder, name), int(QFileInfo(from).permissions()));
+                    copyFileStaged(from, joinPath(folder, name));
                 } catch (const FileError &e) {
                     showError(QStringLiteral("The backup failed: %1\r\nThe update is cancelled.").arg(e.message()),
                               QStringLiteral("Error"));
@@ -255,22 +266,13 @@ void Update::runCommands(UpdateTransaction &tx, QStringList &loaderList)
 
 void Update::finish(UpdateTransaction &tx, const QStringList &loaderList)
 {
-    const QString hive = QLatin1String(kLocalMachine);
-    const QString key = QLatin1String(kOwnKey);
     const QString version = updateChoice().NewVersion.mid(1);
-    const std::optional<QString> before = QueryValue(hive, key, kVersionValue);
-    const QString where = QStringLiteral("Registry key %1\\%2\\%3").arg(hive, key, kVersionValue);
-    if (SetKeyValue(hive, key, kVersionValue, version)) {
-        // The store keeps no "missing": an empty value stands for it.
-        tx.addUndo([=] {
-            return SetKeyValue(hive, key, kVersionValue, before.value_or(QString()))
-                       ? QString()
-                       : QStringLiteral("Cannot put the registry value %1 back.").arg(kVersionValue);
-        });
+    const QString where = QStringLiteral("Registry key %1\\%2\\%3")
+                              .arg(QLatin1String(kLocalMachine), QLatin1String(kOwnKey), kVersionValue);
+    if (tx.setOwnValue(kVersionValue, version))
         log.write(QStringLiteral("%1 set to %2").arg(where, version));
-    } else {
+    else
         log.write(QStringLiteral("%1 could not be set to %2").arg(where, version));
-    }
 
     const QString listPath = appPath + QLatin1String(kLoaderListName);
     if (!loaderList.isEmpty()) {
@@ -285,7 +287,7 @@ void Update::finish(UpdateTransaction &tx, const QStringList &loaderList)
 std::optional<UpdateExit> Update::minor()
 {
     windows.HideDownloadWindow();
-    UpdateTransaction tx(updatePath + QStringLiteral("Backup/"), [step = 0]() mutable {
+    UpdateTransaction tx(appPath, updatePath, [step = 0]() mutable {
         ++step;
         if (const FileStepHook &hook = fileStepHook())
             hook(step);
@@ -294,6 +296,7 @@ std::optional<UpdateExit> Update::minor()
     try {
         runCommands(tx, loaderList);
         finish(tx, loaderList);
+        tx.commit();
     } catch (const FileError &e) {
         const int number = dynamic_cast<const UpdateError *>(&e) ? static_cast<const UpdateError &>(e).number() : 0;
         log.write(QStringLiteral("An error occured. Err number%1with description: %2").arg(number).arg(e.message()));

@@ -38,7 +38,9 @@ struct UpdateExit {
 //     returns the loader ("Loader" with our process id).
 // All or nothing: every old file is kept in "UpdateTemp/Backup/" first, and
 // any failure puts everything back and says so ("The update could not be
-// applied and was undone: <reason>"). Returns nothing when the update was
+// applied and was undone: <reason>"); should the program end in the middle,
+// the record in the update folder lets the next start put everything back
+// (CleanUpdateFolderAtStart). Returns nothing when the update was
 // cancelled, failed or not chosen: the program runs on. Every step goes to
 // "Update.log".
 std::optional<UpdateExit> ApplyUpdate(const QString &archiveName, UpdateWindows &windows);

@@ -1,5 +1,6 @@
 #include "core/ui/frmstartup.h"
 #include "updater/ui/modupdatewindow.h"
+#include "updater/updatefolder.h"
 #include "core/filemanip.h"
 #include "core/programstate.h"
 #include "core/stddialog.h"
@@ -223,6 +224,11 @@ void FrmStartUp::Form_Load()
 
     TheaterOpened = 0;
     s.SearchResults.assign(1, 0);
+    s.AppPath = kv::AppPath();
+    s.UpdateFolder = withTrailingSeparator(kv::joinPath(s.AppPath, QStringLiteral("UpdateTemp")));
+    // Before the version check can start another update: one that did not
+    // finish is undone while its backups are still there.
+    kv::modUpdate::CleanUpdateFolderAtStart(s.AppPath, s.UpdateFolder);
     if (s.Settings.Auto_Check_for_Updates > 1) {
         const kv::MsgAnswer answer = kv::dialogs().messageBox(kAutoUpdateQuestion, kv::MsgButtons::YesNo,
                                                               kv::MsgIcon::None, QStringLiteral("Confirm"));
@@ -250,13 +256,9 @@ void FrmStartUp::Form_Load()
     }
     Combo1_Click();
 
-    s.AppPath = kv::AppPath();
     s.WorkFolder = withTrailingSeparator(kv::joinPath(s.AppPath, QStringLiteral("Temp")));
-    s.UpdateFolder = withTrailingSeparator(kv::joinPath(s.AppPath, QStringLiteral("UpdateTemp")));
     if (kv::FolderExists(s.WorkFolder))
         kv::DeleteFolder(s.WorkFolder);
-    if (kv::FolderExists(s.UpdateFolder))
-        kv::DeleteFolder(s.UpdateFolder);
     kv::CreateFolder(s.WorkFolder);
 }
 

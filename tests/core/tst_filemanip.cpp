@@ -8,6 +8,10 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 void makeFile(const QString &path, const QByteArray &content = "x")
@@ -15,6 +19,41 @@ void makeFile(const QString &path, const QByteArray &content = "x")
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     file.write(content);
+}
+
+void setMode(const QString &path, mode_t mode)
+{
+    QVERIFY2(::chmod(QFile::encodeName(path).constData(), mode) == 0, qPrintable(path));
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The forced deletion of folder run by an unprivileged user to whom the
+// whole tree under root is given first: only then does the system itself
+// refuse to empty a read-only folder.
+bool deleteForcedAsOwner(const QString &root, const QString &folder, uid_t uid)
+{
+    const QByteArray tree = QFile::encodeName(root);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const pid_t chown = ::fork();
+        if (chown == 0) {
+            const QByteArray owner = QByteArray::number(uid) + ':' + QByteArray::number(uid);
+            ::execlp("chown", "chown", "-R", owner.constData(), tree.constData(), nullptr);
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(chown, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)
+            ::_exit(2);
+        ::_exit(kv::DeleteFolderForced(folder) ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -31,6 +70,8 @@ private slots:
     void removesALinkInsideWithoutTouchingItsTarget();
     void refusesAFolderThatIsItselfALink();
     void leavesATreeWithAReadOnlyFileWhole();
+    void forcedDeletionRemovesReadOnlyFilesAndFolders_data();
+    void forcedDeletionRemovesReadOnlyFilesAndFolders();
     void createsOneFolder();
     void doesNotCreateAFolderThatExistsOrLacksItsParent();
 
@@ -147,6 +188,45 @@ void TstFileManip::leavesATreeWithAReadOnlyFileWhole()
 
     QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(kv::DeleteFolder(work));
+}
+
+void TstFileManip::forcedDeletionRemovesReadOnlyFilesAndFolders_data()
+{
+    QTest::addColumn<bool>("asOwner"); // by an unprivileged owner when we are root
+    QTest::newRow("by this user") << false;
+    QTest::newRow("by an unprivileged owner") << true;
+}
+
+void TstFileManip::forcedDeletionRemovesReadOnlyFilesAndFolders()
+{
+    QFETCH(bool, asOwner);
+    if (asOwner && ::geteuid() != 0)
+        QSKIP("needs root to hand the tree to another user; the other row runs as this user");
+    const QString outside = m_root + QStringLiteral("/Terrain/Theater.L2");
+    setMode(outside, 0444);
+    const QString work = m_root + QStringLiteral("/UpdateTemp");
+    QVERIFY(QDir(work).mkpath(QStringLiteral("locked/deeper")));
+    QVERIFY(QDir(work).mkpath(QStringLiteral("closed")));
+    makeFile(work + QStringLiteral("/readonly.txt"));
+    setMode(work + QStringLiteral("/readonly.txt"), 0444);
+    makeFile(work + QStringLiteral("/locked/deeper/inner.txt"));
+    setMode(work + QStringLiteral("/locked/deeper/inner.txt"), 0400);
+    setMode(work + QStringLiteral("/locked/deeper"), 0555);
+    setMode(work + QStringLiteral("/locked"), 0500);
+    makeFile(work + QStringLiteral("/closed/hidden.txt"));
+    setMode(work + QStringLiteral("/closed"), 0000);
+    QVERIFY(QFile::link(outside, work + QStringLiteral("/link")));
+    QVERIFY(::link(QFile::encodeName(outside).constData(), QFile::encodeName(work + "/hardlink").constData()) == 0);
+    setMode(work, 0555);
+
+    if (asOwner)
+        QVERIFY(deleteForcedAsOwner(m_root, work, 65534));
+    else
+        QVERIFY(kv::DeleteFolderForced(m_root + QStringLiteral("/updatetemp/")));
+    QVERIFY(!QFileInfo::exists(work));
+    // A link's target and a hard link's other name keep their mode.
+    QCOMPARE(modeOf(outside), mode_t(0444));
+    QVERIFY(!kv::DeleteFolderForced(m_root + QStringLiteral("/UpdateTemp")));
 }
 
 void TstFileManip::createsOneFolder()

@@ -6,6 +6,8 @@
 #include "platform/registry.h"
 #include "tests/support/dialogscript.h"
 #include "updater/applyupdate.h"
+#include "updater/updatefolder.h"
+#include "updater/updatetransaction.h"
 #include "updater/versionpage.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace kv;
 using namespace kv::modUpdate;
@@ -29,6 +33,11 @@ constexpr QFileDevice::Permissions kExecutable = kPlain | QFileDevice::ExeOwner 
 const QString kCorrupted = QStringLiteral("Download Files Corrupted... Update is cancelled...");
 const QString kPatchFailed = QStringLiteral("The patch failed to apply, propaby due to a bad download. Try again...");
 const QString kUndone = QStringLiteral("The update could not be applied and was undone: ");
+const QString kRecord = QString::fromLatin1(kUnfinishedUpdateName);
+
+// The program ending in the middle of an update: nothing below it runs.
+struct CutShort {
+};
 
 QString md5(const QByteArray &bytes)
 {
@@ -205,6 +214,32 @@ private slots:
             QVERIFY2(log.contains(line), qPrintable(line + "\n---\n" + log));
     }
 
+    void aReplacedFileKeepsItsExactMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("read-only") << 0444;
+        QTest::newRow("owner only") << 0600;
+        QTest::newRow("group may read") << 0640;
+        QTest::newRow("executable") << 0755;
+    }
+
+    void aReplacedFileKeepsItsExactMode()
+    {
+        QFETCH(int, mode);
+        ProgramFolder p;
+        writeFile(p.app + "a.dat", "old");
+        QCOMPARE(::chmod(QFile::encodeName(p.app + "a.dat").constData(), mode_t(mode)), 0);
+        p.pack({{"a.dat", "new"}}, QStringLiteral("COPY*a.dat*%1\n").arg(md5("new")).toLatin1());
+        test::DialogScript script;
+        script.answerMessage(MsgAnswer::OK);
+        WindowsRecorder windows;
+        QVERIFY(ApplyUpdate("update.7z", windows));
+        QCOMPARE(readFile(p.app + "a.dat"), QByteArray("new"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(p.app + "a.dat").constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+    }
+
     void anOldLoaderListGoesWhenNothingIsDeferred()
     {
         ProgramFolder p;
@@ -320,10 +355,125 @@ private slots:
             QCOMPARE(script.calls()[0].title, QStringLiteral("Error"));
             QCOMPARE(p.versionValue(), std::optional<QString>("1.0.0"));
             QVERIFY2(p.log().contains("The update was undone."), qPrintable(where));
+            QVERIFY2(!QFileInfo::exists(p.update + kRecord), qPrintable(where));
         }
         // Kelvane: new file, backup, rename; new.dat: new file, rename;
         // gone.txt: deletion; Loader.lst: backup, write.
         QCOMPARE(step, 9);
+    }
+
+    void anUpdateCutShortAtAnyStepIsUndoneAtTheNextStart()
+    {
+        int step = 1;
+        for (;; ++step) {
+            const QString where = QStringLiteral("cut short at step %1").arg(step);
+            ProgramFolder p;
+            writeFile(p.app + "Kelvane", "#!/bin/sh\necho 1.0.0\n", kExecutable);
+            writeFile(p.app + "data.txt", "old data", QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+            writeFile(p.app + "gone.txt", "gone");
+            writeFile(p.app + "Loader.lst", "*older\r\n");
+            QVERIFY(p.registry.writeValue(kLocalMachine, kOwnKey, "Version", "1.0.0"));
+            p.pack({{"Kelvane", "new"}, {"new.dat", "new"}, {"data.txt", "new"}},
+                   QStringLiteral("COPY*Kelvane*%1\nCOPY*new.dat*%1\nCOPY*data.txt*%1\nDELETE*gone.txt\n"
+                                  "DELETE*missing.txt\n")
+                       .arg(md5("new"))
+                       .toLatin1());
+            const QStringList before = p.snapshot();
+            setFileStepHook([step](int n) {
+                if (n == step)
+                    throw CutShort();
+            });
+            bool finished = false;
+            {
+                test::DialogScript script;
+                script.answerMessage(MsgAnswer::OK);
+                WindowsRecorder windows;
+                try {
+                    finished = ApplyUpdate("update.7z", windows).has_value();
+                } catch (const CutShort &) {
+                    script.dialogs().dropUnusedAnswers();
+                }
+            }
+            if (finished)
+                break;
+            const bool recorded = QFileInfo::exists(p.update + kRecord);
+            QVERIFY2(recorded == (step > 1), qPrintable(where));
+
+            test::DialogScript script;
+            if (recorded)
+                script.answerMessage(MsgAnswer::OK);
+            CleanUpdateFolderAtStart(p.app, p.update);
+
+            QVERIFY2(p.snapshot() == before, qPrintable(where + ":\n" + p.snapshot().join('\n')));
+            QCOMPARE(p.versionValue(), std::optional<QString>("1.0.0"));
+            QVERIFY2(!QFileInfo::exists(p.update), qPrintable(where));
+            if (!recorded)
+                continue;
+            QCOMPARE(script.calls()[0].title, QStringLiteral("Update undone"));
+            QCOMPARE(script.calls()[0].icon, MsgIcon::Information);
+            QVERIFY(script.calls()[0].text.contains("It has been undone"));
+            QVERIFY2(p.log().contains("> An update that did not finish was found at the start and undone.\r\n"),
+                     qPrintable(where));
+        }
+        // Kelvane and data.txt: new file, backup, rename; new.dat: new file,
+        // rename; gone.txt: deletion; Loader.lst: backup, write.
+        QCOMPARE(step, 12);
+    }
+
+    void aRecordThatCannotBeUsedKeepsTheUpdateFolder_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        const QByteArray start = "{\"record\": \"Kelvane update in progress\", \"steps\": [";
+        QTest::newRow("not a record") << QByteArray("COPY*Kelvane*0123");
+        QTest::newRow("another kind") << QByteArray("{\"record\": \"something\", \"steps\": []}");
+        QTest::newRow("a file outside the program folder")
+            << start + "{\"restore\": \"../outside.txt\", \"from\": \"Backup/1-outside.txt\"}]}";
+        QTest::newRow("a backup outside its folder")
+            << start + "{\"restore\": \"a.txt\", \"from\": \"Backup/../../outside.txt\"}]}";
+        QTest::newRow("a removal outside the program folder") << start + "{\"remove\": \"/tmp/outside.txt\"}]}";
+    }
+
+    void aRecordThatCannotBeUsedKeepsTheUpdateFolder()
+    {
+        QFETCH(QByteArray, record);
+        ProgramFolder p;
+        const QString outside = p.dir.filePath("outside.txt");
+        writeFile(outside, "outside");
+        writeFile(p.app + "a.txt", "a");
+        writeFile(p.update + "Backup/1-outside.txt", "backup");
+        writeFile(p.update + kRecord, record);
+        const QStringList before = p.snapshot();
+
+        test::DialogScript script;
+        script.answerMessage(MsgAnswer::OK);
+        CleanUpdateFolderAtStart(p.app, p.update);
+
+        QCOMPARE(p.snapshot(), before);
+        QCOMPARE(readFile(outside), QByteArray("outside"));
+        QCOMPARE(readFile(p.update + kRecord), record);
+        QCOMPARE(script.calls()[0].title, QStringLiteral("Error"));
+        QVERIFY2(script.calls()[0].text.contains("cannot be used"), qPrintable(script.calls()[0].text));
+        QVERIFY(p.log().contains("could not be undone completely"));
+    }
+
+    void anArchiveCannotBringARecordOfItsOwn()
+    {
+        ProgramFolder p;
+        writeFile(p.app + "a.txt", "old");
+        // Refused for its digest: nothing of the update runs.
+        p.pack({{"a.txt", "new"}, {kRecord, "{\"record\": \"Kelvane update in progress\", \"steps\": "
+                                            "[{\"remove\": \"a.txt\"}]}"}},
+               QStringLiteral("COPY*a.txt*%1\n").arg(md5("other")).toLatin1());
+        test::DialogScript script;
+        script.answerMessage(MsgAnswer::OK);
+        WindowsRecorder windows;
+        QVERIFY(!ApplyUpdate("update.7z", windows));
+        QCOMPARE(script.calls()[0].text, kCorrupted);
+        QVERIFY(!QFileInfo::exists(p.update + kRecord));
+
+        CleanUpdateFolderAtStart(p.app, p.update); // and no box
+        QCOMPARE(readFile(p.app + "a.txt"), QByteArray("old"));
+        QVERIFY(!QFileInfo::exists(p.update));
     }
 
     void aMajorUpdateStartsItsInstallerAfterTheBackup()

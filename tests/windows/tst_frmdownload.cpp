@@ -68,6 +68,8 @@ private slots:
     void refusesAnArchiveAddressBeforeConnecting();
     void emptiesTheUpdateFolderBeforeDownloading();
     void anUpdateFolderThatCannotBeMadeShowsTheErrorBox();
+    void emptiesAnUpdateFolderOfReadOnlyFilesAndFolders();
+    void keepsTheBackupsOfAnUpdateThatCouldNotBeUndone();
     void showsProgressAndEscapeCancelsLeavingNoFile();
     void aCompleteArchiveCannotBeCancelled();
     void aCurrentPageSetsTheHelpAddress();
@@ -174,6 +176,45 @@ void TstFrmDownload::anUpdateFolderThatCannotBeMadeShowsTheErrorBox()
     QVERIFY(!d.window->Init_Download());
     QCOMPARE(script.calls().size(), 1);
     QVERIFY2(script.calls()[0].text.contains("could not be created"), qPrintable(script.calls()[0].text));
+    QTest::qWait(50);
+    QCOMPARE(d.server.connections(), 0);
+}
+
+void TstFrmDownload::emptiesAnUpdateFolderOfReadOnlyFilesAndFolders()
+{
+    ProgramRun run;
+    kv::test::DialogScript script;
+    DownloadSetUp d;
+    d.server.setReply({}, false);
+    // What an update leaves: a read-only file of its archive, the backup of
+    // a read-only file it replaced, a read-only folder.
+    const QString folder = run.programFile("UpdateTemp");
+    kv::test::writeFile(folder + "/readonly.txt", "r");
+    kv::test::writeFile(folder + "/Backup/1-locked.dat", "old");
+    kv::test::writeFile(folder + "/docs/guide.txt", "g");
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(folder + "/readonly.txt", readOnly));
+    QVERIFY(QFile::setPermissions(folder + "/Backup/1-locked.dat", readOnly));
+    QVERIFY(QFile::setPermissions(folder + "/docs/guide.txt", readOnly));
+    QVERIFY(QFile::setPermissions(folder + "/docs", readOnly | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                                        | QFileDevice::ExeOther));
+
+    QVERIFY(d.window->Init_Download());
+    QCOMPARE(entries(d.updateFolder()), QStringList());
+    d.window->download()->Cancel();
+}
+
+void TstFrmDownload::keepsTheBackupsOfAnUpdateThatCouldNotBeUndone()
+{
+    ProgramRun run;
+    kv::test::DialogScript script;
+    DownloadSetUp d;
+    kv::test::writeFile(run.programFile("UpdateTemp/Update.unfinished"), "{}");
+    kv::test::writeFile(run.programFile("UpdateTemp/Backup/1-Kelvane"), "old");
+    script.answerMessage(kv::MsgAnswer::OK);
+    QVERIFY(!d.window->Init_Download());
+    QVERIFY2(script.calls()[0].text.contains("could not be undone"), qPrintable(script.calls()[0].text));
+    QCOMPARE(kv::test::readAll(run.programFile("UpdateTemp/Backup/1-Kelvane")), QByteArray("old"));
     QTest::qWait(50);
     QCOMPARE(d.server.connections(), 0);
 }

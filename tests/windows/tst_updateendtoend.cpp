@@ -114,6 +114,23 @@ private:
     QTimer m_timer;
 };
 
+constexpr QFileDevice::Permissions kReadOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+void setMode(const QString &path, QFileDevice::Permissions permissions)
+{
+    QVERIFY2(QFile::setPermissions(path, permissions), qPrintable(path));
+}
+
+// The program started again, as the loader starts it after an update.
+void restart(UpdateSite &site, bool checkForUpdates)
+{
+    kv::destroyForms();
+    kv::test::flushDeletes();
+    kv::state().Exiting = 0;
+    kv::state().Settings.Auto_Check_for_Updates = checkForUpdates ? 1 : 0;
+    site.start();
+}
+
 bool downloadWindowGone()
 {
     return !kv::forms().frmDownload || !kv::forms().frmDownload->isVisible();
@@ -128,6 +145,8 @@ private slots:
     void aMinorUpdateIsAppliedAndTheLoaderStartsTheNewProgram();
     void aFailedUpdateLeavesTheProgramAsItWas_data();
     void aFailedUpdateLeavesTheProgramAsItWas();
+    void readOnlyFilesOfAnUpdateBlockNoLaterUpdate();
+    void anUpdateCutShortIsUndoneAtTheNextStart();
 };
 
 void TstUpdateEndToEnd::initTestCase()
@@ -251,6 +270,121 @@ void TstUpdateEndToEnd::aFailedUpdateLeavesTheProgramAsItWas()
     QCOMPARE(runStandIn(run.programFile("Kelvane")), "Kelvane " + kOldVersion.toUtf8() + "\n");
     if (fault == "http" || fault == "host")
         QCOMPARE(site.archiveServer.connections(), 0);
+}
+
+void TstUpdateEndToEnd::readOnlyFilesOfAnUpdateBlockNoLaterUpdate()
+{
+    ProgramRun run;
+    kv::test::DialogScript script;
+    UpdateSite site(run);
+    // A read-only file of the program that the update replaces: its backup
+    // in the update folder keeps the mode.
+    kv::test::writeFile(run.programFile("locked.dat"), "old");
+    setMode(run.programFile("locked.dat"), kReadOnly);
+    const auto offer = [&](const QString &version) {
+        const QByteArray kelvane = kv::fixtures::standInKelvane(version);
+        const QByteArray locked = "locked " + version.toUtf8();
+        const QByteArray list = QStringLiteral("COPY*Kelvane*%1\r\nCOPY*locked.dat*%2\r\nCOPY*readonly.txt*%3\r\n")
+                                    .arg(kv::fixtures::md5Text(kelvane), kv::fixtures::md5Text(locked),
+                                         kv::fixtures::md5Text("r"))
+                                    .toLatin1();
+        const QByteArray archive = kv::fixtures::pack7z(
+            {{"update.lst", list},
+             {"Kelvane", kelvane},
+             {"locked.dat", locked, kReadOnly},
+             {"readonly.txt", "r", kReadOnly},
+             {"docs/guide.txt", "g", kReadOnly},
+             {"docs/", {}, kReadOnly | QFileDevice::ExeOwner}});
+        QVERIFY(!archive.isEmpty());
+        site.archiveServer.setReply({reply(archive, archive.size())});
+        site.pageServer.setReply({page("#Patch*" + site.archiveUrl() + "*v" + version)});
+        script.answerMessage(kv::MsgAnswer::Yes).answerMessage(kv::MsgAnswer::OK);
+    };
+
+    offer("1.0.1");
+    site.start();
+    QVERIFY(QTest::qWaitFor([&] { return !run.exits.isEmpty() || script.calls().size() > 2; }, 60000));
+    QCOMPARE(run.exits.size(), 1);
+    const QString temp = run.programFile("UpdateTemp");
+    QVERIFY(!QFileInfo(temp + "/readonly.txt").permissions().testFlag(QFileDevice::WriteOwner));
+    QVERIFY(!QFileInfo(temp + "/Backup/2-locked.dat").permissions().testFlag(QFileDevice::WriteOwner));
+    // 7z leaves folders writable; an archiver that keeps their modes would not.
+    setMode(temp + "/docs", kReadOnly | QFileDevice::ExeOwner);
+
+    offer("1.0.2");
+    restart(site, true);
+    // Asked, and then either finished or stopped by a box.
+    QVERIFY(QTest::qWaitFor([&] { return run.exits.size() == 2 || script.calls().size() > 3; }, 60000));
+    QCOMPARE(script.calls().last().text, QString("Minor update is finished. Program will restart."));
+    QCOMPARE(run.exits.size(), 2);
+    QCOMPARE(runStandIn(run.programFile("Kelvane")), QByteArray("Kelvane 1.0.2\n"));
+    QCOMPARE(kv::test::readAll(run.programFile("locked.dat")), QByteArray("locked 1.0.2"));
+    QVERIFY(!QFileInfo(run.programFile("locked.dat")).permissions().testFlag(QFileDevice::WriteOwner));
+
+    // The start's own clean-up empties it too.
+    setMode(temp + "/docs", kReadOnly | QFileDevice::ExeOwner);
+    restart(site, false);
+    QVERIFY(!QFileInfo::exists(temp));
+}
+
+void TstUpdateEndToEnd::anUpdateCutShortIsUndoneAtTheNextStart()
+{
+    ProgramRun run;
+    kv::test::DialogScript script;
+    UpdateSite site(run);
+    kv::test::writeFile(run.programFile("data.txt"), "old data\n");
+    setMode(run.programFile("data.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    // The start makes its work folder; the rest is as it was.
+    const QStringList skip{"Update.log", "UpdateTemp", "Temp"};
+    const QStringList before = kv::fixtures::folderListing(run.programFolder(), skip);
+    const QByteArray kelvane = kv::fixtures::standInKelvane(kNewVersion);
+    const QByteArray data = "new data\n";
+    const QByteArray list = QStringLiteral("COPY*Kelvane*%1\r\nCOPY*added.txt*%2\r\nMSG*Please wait.\r\n"
+                                           "COPY*data.txt*%3\r\n")
+                                .arg(kv::fixtures::md5Text(kelvane), kv::fixtures::md5Text("added"),
+                                     kv::fixtures::md5Text(data))
+                                .toLatin1();
+    const QByteArray archive = kv::fixtures::pack7z(
+        {{"update.lst", list}, {"Kelvane", kelvane}, {"added.txt", "added"}, {"data.txt", data}});
+    QVERIFY(!archive.isEmpty());
+
+    // The program applies the update and is killed while its MSG box waits.
+    kv::test::writeFile(run.programFile("UpdateTemp/update.7z"), archive);
+    QProcess child;
+    child.start(QStringLiteral(KV_APPLY_CHILD), {run.programFolder(), "v" + kNewVersion});
+    QByteArray said;
+    QVERIFY(QTest::qWaitFor([&] {
+        said += child.readAllStandardOutput();
+        return said.contains("waiting at: Please wait.") || child.state() == QProcess::NotRunning;
+    }, 60000));
+    QVERIFY2(said.contains("waiting at: Please wait."), child.readAllStandardError().constData());
+    QCOMPARE(kv::test::readAll(run.programFile("Kelvane")), kelvane);
+    QCOMPARE(kv::test::readAll(run.programFile("data.txt")), QByteArray("old data\n"));
+    child.kill();
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    // The next start puts the old files back before anything else.
+    script.answerMessage(kv::MsgAnswer::OK);
+    restart(site, false);
+    QCOMPARE(kv::fixtures::folderListing(run.programFolder(), skip), before);
+    QCOMPARE(script.calls().size(), 1);
+    QCOMPARE(script.calls()[0].title, QString("Update undone"));
+    QVERIFY(script.calls()[0].text.startsWith("The last update did not finish"));
+    QVERIFY(kv::test::readAll(run.programFile("Update.log"))
+                .contains("> An update that did not finish was found at the start and undone.\r\n"));
+    QVERIFY(!QFileInfo::exists(run.programFile("UpdateTemp")));
+
+    // And the same update goes through afterwards.
+    site.archiveServer.setReply({reply(archive, archive.size())});
+    site.offerPatch(site.archiveUrl());
+    script.answerMessage(kv::MsgAnswer::Yes).answerMessage(kv::MsgAnswer::OK).answerMessage(kv::MsgAnswer::OK);
+    restart(site, true);
+    QVERIFY(QTest::qWaitFor([&] { return !run.exits.isEmpty() || script.calls().size() > 4; }, 60000));
+    QCOMPARE(run.exits.size(), 1);
+    QCOMPARE(kv::test::readAll(run.programFile("Kelvane")), kelvane);
+    QCOMPARE(kv::test::readAll(run.programFile("data.txt")), data);
+    QCOMPARE(kv::test::readAll(run.programFile("added.txt")), QByteArray("added"));
 }
 
 QTEST_MAIN(TstUpdateEndToEnd)

@@ -1,6 +1,5 @@
 #include "updater/ui/frmdownload.h"
 
-#include "core/filemanip.h"
 #include "core/numtext.h"
 #include "core/programstate.h"
 #include "core/ui/forms.h"
@@ -14,6 +13,7 @@
 #include "updater/download.h"
 #include "updater/httpreply.h"
 #include "updater/ui/frmdisptxt.h"
+#include "updater/updatefolder.h"
 
 #include <QCloseEvent>
 #include <QPointer>
@@ -49,19 +49,12 @@ private:
     QWidget *m_window;
 };
 
-// The update folder, emptied: an old update.lst in it would be applied.
 QString freshUpdateFolder()
 {
     kv::ProgramState &s = kv::state();
     if (s.UpdateFolder.isEmpty())
         s.UpdateFolder = kv::joinPath(s.AppPath, QStringLiteral("UpdateTemp")) + u'/';
-    if (kv::FolderExists(s.UpdateFolder) && !kv::DeleteFolder(s.UpdateFolder))
-        throw kv::FileError(QStringLiteral("The folder \"%1\" could not be emptied.")
-                                .arg(QDir::toNativeSeparators(s.UpdateFolder)));
-    if (!QDir().mkpath(s.UpdateFolder))
-        throw kv::FileError(QStringLiteral("The folder \"%1\" could not be created.")
-                                .arg(QDir::toNativeSeparators(s.UpdateFolder)));
-    return s.UpdateFolder;
+    return kv::modUpdate::FreshUpdateFolder(s.UpdateFolder);
 }
 
 } // namespace
