@@ -2,6 +2,7 @@
 #include "core/binaryreader.h"
 #include "core/binarywriter.h"
 #include "platform/fileerror.h"
+#include "platform/readfile.h"
 #include "platform/savefile.h"
 
 #include <QDir>
@@ -80,9 +81,8 @@ QByteArray encodeMapFileRecord(const MapFileRecord &r)
 
 MapFileRecord readMapFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot open \"%1\": %2").arg(shown(path), file.errorString()));
+    QFile file;
+    openRegularFile(file, path);
     const QByteArray data = file.read(kMapFileRecordBytes);
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Cannot read \"%1\": %2").arg(shown(path), file.errorString()));

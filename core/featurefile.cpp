@@ -3,6 +3,7 @@
 #include "core/numtext.h"
 #include "core/textutil.h"
 #include "platform/fileerror.h"
+#include "platform/readfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,14 +186,7 @@ bool ParseTDFLine(const QString &line, FeatureLayers &layers, const TDFLineError
 
 int LoadTDFFile(const QString &path, const FeatureLayerOf &layerOf, const TDFLineErrorHandler &onError)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot open the feature file \"%1\": %2.")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read the feature file \"%1\": %2.")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QByteArray bytes = readWholeFile(path);
     // A line ends at CR LF, CR or LF: files edited on Linux end their lines
     // in LF alone and must not run together into one line.
     const QStringList lines = splitLines(QString::fromLatin1(bytes));

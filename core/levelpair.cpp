@@ -38,29 +38,6 @@ qint64 cells(int32_t side)
     return qint64(side) * side;
 }
 
-// A file's bytes, mapped where the system allows and read whole otherwise,
-// behind a QByteArray the bounds-checked reader can index.
-class FileBytes {
-public:
-    explicit FileBytes(const QString &path)
-    {
-        m_file.setFileName(path);
-        if (m_file.open(QIODevice::ReadOnly) && m_file.size() > 0) {
-            if (uchar *at = m_file.map(0, m_file.size())) {
-                m_data = QByteArray::fromRawData(reinterpret_cast<const char *>(at), qsizetype(m_file.size()));
-                return;
-            }
-        }
-        m_file.close();
-        m_data = readWholeFile(path);
-    }
-    const QByteArray &data() const { return m_data; }
-
-private:
-    QFile m_file;
-    QByteArray m_data;
-};
-
 ElevationGrid newGrid(int32_t side, const QString &file)
 {
     try {
@@ -190,9 +167,8 @@ ElevationGrid readElvGrid(const QString &file, int32_t side, const Progress &pro
 {
     checkPairSide(side);
     progress.set(0);
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot open \"%1\": %2").arg(shown(file), in.errorString()));
+    QFile in;
+    openRegularFile(in, file);
     const qint64 expected = 2 * cells(side);
     if (in.size() != expected)
         throw PairSizeError(QStringLiteral("\"%1\" is %2 bytes long; a grid of %3 × %3 heights is %4 bytes long")

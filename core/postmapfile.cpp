@@ -82,20 +82,28 @@ void fillPosts(PostMap &map, const QByteArray &lData, const QByteArray &oData, i
     }
 }
 
+// widest: the largest side the caller can hold, 0 for any the serials allow.
 PostMap readPair(const QString &lFile, const QString &oFile, const Progress &progress, LogFn logLine,
-                 const QString &status)
+                 const QString &status, int32_t widest)
 {
     progress.set(0);
     if (!status.isEmpty())
         progress.say(status);
-    const QByteArray lData = readWholeFile(lFile);
-    const QByteArray oData = readWholeFile(oFile);
+    // Mapped: an L file may hold far more than the segments its O file names.
+    const FileBytes lFileBytes(lFile);
+    const FileBytes oFileBytes(oFile);
+    const QByteArray &lData = lFileBytes.data();
+    const QByteArray &oData = oFileBytes.data();
     logLine(QStringLiteral("Opened L&O Files..."));
 
     const int32_t s = pairSegmentsPerSide(oData, oFile);
     PostMap map;
     map.MapWidth = s * kSegmentSide;
     logLine(QStringLiteral("MapWidth is %1").arg(map.MapWidth));
+    if (widest > 0 && map.MapWidth > widest)
+        throw FileError(QStringLiteral("\"%1\" describes a map of %2 × %2 posts; the program can show maps of at "
+                                       "most %3 × %3 posts")
+                            .arg(shown(oFile), QString::number(map.MapWidth), QString::number(widest)));
 
     checkPairOffsets(oData, s, lData, lFile, oFile);
     map.LxArr = allocatePosts(map.MapWidth, oFile);
@@ -149,14 +157,14 @@ void checkPairOffsets(const QByteArray &o, int32_t s, const QByteArray &lData, c
 
 PostMap LoadLFile(const QString &lFile, const QString &oFile, const Progress &progress)
 {
-    PostMap map = readPair(lFile, oFile, progress, &DebugWrite, QStringLiteral("Loading L2 File..."));
+    PostMap map = readPair(lFile, oFile, progress, &DebugWrite, QStringLiteral("Loading L2 File..."), kMaxMapWidth);
     DebugWrite(QStringLiteral("Exiting LoadLFile..."));
     return map;
 }
 
 PostMap readLxPair(const QString &lFile, const QString &oFile, const Progress &progress)
 {
-    return readPair(lFile, oFile, progress, &noLog, QString());
+    return readPair(lFile, oFile, progress, &noLog, QString(), 0);
 }
 
 } // namespace kv

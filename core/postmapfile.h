@@ -16,16 +16,22 @@ struct PostMap {
     LxArray LxArr;
 };
 
+// The widest map the program shows: its map window scrolls by 16-bit positions.
+constexpr int32_t kMaxMapWidth = 32768;
+
 // Reads the L2/O2 pair of a theater. Shows "Loading L2 File...", reports 0
 // and then one value per segment row (100 after the last), and writes its
 // progress lines to the debug log. The pair is checked before anything is
 // allocated: an O file whose length is not 4 × S² (S >= 1) or an offset that
 // does not leave a whole segment in the L file throws FileError naming the
-// file and the problem. Paths are used as given (the caller resolves them).
+// file and the problem, and so does an O file of a map wider than
+// kMaxMapWidth; FileError too when memory for the posts runs out. The L file
+// is mapped, so only the segments the O file names are read. Paths are used
+// as given (the caller resolves them).
 PostMap LoadLFile(const QString &lFile, const QString &oFile, const Progress &progress = {});
 
 // The same reader for the pair of any level, without status text or log
-// lines; MapWidth is then that level's side.
+// lines and without the width limit; MapWidth is then that level's side.
 PostMap readLxPair(const QString &lFile, const QString &oFile, const Progress &progress = {});
 
 // The checks every L/O pair passes before it is indexed, shared by the

@@ -337,10 +337,7 @@ void forgetFolderListing(const QString &path)
 
 bool theaterFileExists(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    const Entry found = resolveEntry(path);
-    return found.type != DT_UNKNOWN ? found.type == DT_REG : QFileInfo(found.name).isFile();
+    return theaterEntryAt(path) == TheaterEntry::RegularFile;
 }
 
 bool theaterFolderExists(const QString &path)
@@ -349,6 +346,32 @@ bool theaterFolderExists(const QString &path)
         return false;
     const Entry found = resolveEntry(path);
     return found.type != DT_UNKNOWN ? found.type == DT_DIR : QFileInfo(found.name).isDir();
+}
+
+TheaterEntry theaterEntryAt(const QString &path)
+{
+    if (path.isEmpty())
+        return TheaterEntry::Nothing;
+    const Entry found = resolveEntry(path);
+    if (found.type != DT_UNKNOWN)
+        return found.type == DT_REG ? TheaterEntry::RegularFile : TheaterEntry::Other;
+    const QFileInfo info(found.name);
+    return info.isFile() ? TheaterEntry::RegularFile : info.exists() ? TheaterEntry::Other : TheaterEntry::Nothing;
+}
+
+QString theaterFileProblem(const QString &path, const QString &notFound)
+{
+    switch (theaterEntryAt(path)) {
+    case TheaterEntry::RegularFile: return {};
+    case TheaterEntry::Other: return notARegularFile(resolvePath(path));
+    case TheaterEntry::Nothing: break;
+    }
+    return notFound;
+}
+
+QString notARegularFile(const QString &path)
+{
+    return QStringLiteral("\"%1\" is not a regular file").arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace kv

@@ -60,4 +60,17 @@ bool theaterFileExists(const QString &path);
 // True when a folder exists at the case-insensitively resolved path.
 bool theaterFolderExists(const QString &path);
 
+// What is at the case-insensitively resolved path; links are followed.
+enum class TheaterEntry { Nothing, RegularFile, Other };
+TheaterEntry theaterEntryAt(const QString &path);
+
+// What stops path from being read as a theater file: empty when a regular
+// file is there, notFound when nothing is (or path is empty),
+// notARegularFile() of the resolved path when something else is there: a
+// folder, a FIFO, a device.
+QString theaterFileProblem(const QString &path, const QString &notFound);
+
+// "\"<path>\" is not a regular file", the path with native separators.
+QString notARegularFile(const QString &path);
+
 } // namespace kv

@@ -118,10 +118,15 @@ QString o0PathOf(const QString &l0Path)
 SourceCheck checkElevationSource(ElvSourceType type, const QString &path, int32_t mapWidth)
 {
     const qint64 n = 4 * qint64(mapWidth);
+    if (theaterEntryAt(path) == TheaterEntry::Other)
+        return SourceCheck::SourceNotAFile;
     if (type == SourceL0) {
         const QString o = o0PathOf(path);
-        if (!theaterFileExists(o))
-            return SourceCheck::NoO0;
+        switch (theaterEntryAt(o)) {
+        case TheaterEntry::Nothing: return SourceCheck::NoO0;
+        case TheaterEntry::Other: return SourceCheck::O0NotAFile;
+        case TheaterEntry::RegularFile: break;
+        }
         return QFileInfo(o).size() == (n / 16) * (n / 16) * 4 ? SourceCheck::Fits : SourceCheck::WrongSize;
     }
     return QFileInfo(path).size() == n * n * 2 ? SourceCheck::Fits : SourceCheck::WrongSize;

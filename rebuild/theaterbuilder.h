@@ -54,8 +54,10 @@ enum ElvSourceType : int16_t { SourceNone = 0, SourceL0 = 1, SourceELV = 2 };
 // 'l', resolved without regard to case.
 QString o0PathOf(const QString &l0Path);
 
-// The pick's test of a source against the theater (sizes exact).
-enum class SourceCheck { Fits, NoO0, WrongSize };
+// The pick's test of a source against the theater (sizes exact). The source
+// or its O0 may be something other than a regular file (SourceNotAFile,
+// O0NotAFile).
+enum class SourceCheck { Fits, NoO0, WrongSize, SourceNotAFile, O0NotAFile };
 SourceCheck checkElevationSource(ElvSourceType type, const QString &path, int32_t mapWidth);
 
 // Fills BldL0ElvArr from the source. Throws FileError naming the file when

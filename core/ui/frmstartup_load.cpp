@@ -32,6 +32,15 @@ namespace {
 // The program began to end while the load let events run.
 struct LoadAbandoned {};
 
+// A regular file is at path; otherwise the user is told what is there instead.
+bool theaterFileUsable(const QString &path, const QString &notFound)
+{
+    const QString problem = kv::theaterFileProblem(path, notFound);
+    if (!problem.isEmpty())
+        kv::showErrorBox(problem);
+    return problem.isEmpty();
+}
+
 } // namespace
 
 void FrmStartUp::CmdShowTheater_Click()
@@ -84,31 +93,23 @@ bool FrmStartUp::checkPaths()
 {
     kv::ProgramState &s = kv::state();
     s.LFilename = Text1->text();
-    if (s.LFilename.isEmpty() || !kv::theaterFileExists(s.LFilename)) {
-        kv::showErrorBox(QStringLiteral("L2 File not found"));
+    if (!theaterFileUsable(s.LFilename, QStringLiteral("L2 File not found")))
         return false;
-    }
     const std::optional<QString> oFile = kv::OFileNameFor(s.LFilename);
     s.OFilename = oFile.value_or(QString());
-    if (!oFile || !kv::theaterFileExists(*oFile)) {
-        kv::showErrorBox(QStringLiteral("O2 File not found"));
+    if (!theaterFileUsable(s.OFilename, QStringLiteral("O2 File not found")))
         return false;
-    }
     kv::DebugWrite(QStringLiteral("LFilename to open: ") + s.LFilename);
     kv::DebugWrite(QStringLiteral("OFilename to open: ") + s.OFilename);
 
     s.BinPath = Text2->text();
-    if (s.BinPath.isEmpty() || !kv::theaterFileExists(s.BinPath)) {
-        kv::showErrorBox(QStringLiteral("Texture.bin File not found"));
+    if (!theaterFileUsable(s.BinPath, QStringLiteral("Texture.bin File not found")))
         return false;
-    }
     kv::DebugWrite(QStringLiteral("BinPath to open: ") + s.BinPath);
 
     s.MAPFile = Text4->text();
-    if (s.MAPFile.isEmpty() || !kv::theaterFileExists(s.MAPFile)) {
-        kv::showErrorBox(QStringLiteral("Theater.map File not found"));
+    if (!theaterFileUsable(s.MAPFile, QStringLiteral("Theater.map File not found")))
         return false;
-    }
     kv::DebugWrite(QStringLiteral("MAPFile to open: ") + s.MAPFile);
 
     s.DDSFolder = Text5->text();

@@ -62,10 +62,10 @@ std::optional<ElevationGrid> loadLevel0File(int16_t type, const QString &path, c
             return readElvGrid(path, level0Side(), progress);
         if (type == 1) {
             const std::optional<QString> o0 = o0PathOf(path);
-            if (o0 && QFileInfo(*o0).isFile())
+            const QString problem = theaterFileProblem(o0.value_or(QString()), QStringLiteral(".O0 File not found"));
+            if (problem.isEmpty())
                 return readPair(path, *o0, progress);
-            dialogs().messageBox(QStringLiteral(".O0 File not found"), MsgButtons::OK, MsgIcon::Critical,
-                                 QStringLiteral("Error..."));
+            dialogs().messageBox(problem, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error..."));
             return std::nullopt;
         }
         dialogs().messageBox(QStringLiteral("Not a valid extension."), MsgButtons::OK, MsgIcon::None,

@@ -13,6 +13,7 @@
 #include "platform/colors.h"
 #include "platform/dialogs.h"
 #include "platform/fileerror.h"
+#include "platform/paths.h"
 #include "platform/units.h"
 #include "rebuild/fartiles.h"
 #include "rebuild/rebuildruns.h"
@@ -472,11 +473,19 @@ void FrmKVRebiuldTheater::cmdBrowse_Click()
         return;
     }
     const auto type = choice->filterIndex == 2 ? SourceELV : SourceL0;
+    const auto refuse = [this](const QString &text) {
+        kv::dialogs().messageBox(text, kv::MsgButtons::OK, kv::MsgIcon::Critical, QStringLiteral("Error..."));
+        clearSource();
+    };
     switch (checkElevationSource(type, choice->path, kv::state().MapWidth)) {
     case SourceCheck::NoO0:
-        kv::dialogs().messageBox(QStringLiteral(".O0 File not found"), kv::MsgButtons::OK, kv::MsgIcon::Critical,
-                                 QStringLiteral("Error..."));
-        clearSource();
+        refuse(QStringLiteral(".O0 File not found"));
+        return;
+    case SourceCheck::SourceNotAFile:
+        refuse(kv::notARegularFile(kv::resolvePath(choice->path)));
+        return;
+    case SourceCheck::O0NotAFile:
+        refuse(kv::notARegularFile(o0PathOf(choice->path)));
         return;
     case SourceCheck::WrongSize:
         kv::dialogs().messageBox(QStringLiteral("The size of L0 file doesn't appear to be valid for this theater"),

@@ -1,5 +1,6 @@
 #include "core/featurefile.h"
 #include "platform/fileerror.h"
+#include "tests/fixtures/fixturefile.h"
 
 #include <QPointF>
 #include <QTemporaryDir>
@@ -330,12 +331,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("missing file") << "Nowhere.tdf";
         QTest::newRow("a folder") << "folder.tdf";
+        QTest::newRow("a FIFO nobody writes to") << "pipe.tdf";
     }
     void aMissingOrUnreadableFileThrowsAnErrorNamingIt()
     {
         QFETCH(QString, name);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.tdf")));
+        kv::fixtures::putNonFileAt(dir.filePath("pipe.tdf"), "FIFO");
         FeatureLayers layers;
         try {
             LoadTDFFile(dir.filePath(name), layers);

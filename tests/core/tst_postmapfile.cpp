@@ -1,6 +1,7 @@
 #include "core/debuglog.h"
 #include "core/postmapfile.h"
 #include "platform/fileerror.h"
+#include "tests/support/failingdisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,6 +284,66 @@ private slots:
                 QVERIFY2(e.message().contains(part), qPrintable(e.message()));
         }
         QCOMPARE(steps, QList<double>{0});
+    }
+
+    // The map window's scroll bars hold 16-bit positions: 32768 posts is the
+    // widest map. The O2 files are sparse (all offsets 0), the L2 one segment.
+    void refusesAMapItCannotHoldBeforeAllocatingIt_data()
+    {
+        QTest::addColumn<int>("segmentsPerSide");
+        QTest::addColumn<QStringList>("says");
+        QTest::newRow("2100 segments per side, 33600 posts wide")
+            << 2100 << QStringList{"theater.o2", "33600 × 33600", "32768"};
+        QTest::newRow("one segment more than the widest map") << 2049 << QStringList{"theater.o2", "32784", "32768"};
+        QTest::newRow("the widest map, with too little memory left")
+            << 2048 << QStringList{"theater.o2", "not enough memory", "32768 × 32768"};
+        QTest::newRow("a narrow map, with too little memory left")
+            << 512 << QStringList{"theater.o2", "not enough memory", "8192 × 8192"};
+    }
+
+    void refusesAMapItCannotHoldBeforeAllocatingIt()
+    {
+        QFETCH(int, segmentsPerSide);
+        QFETCH(QStringList, says);
+#if defined(__SANITIZE_ADDRESS__)
+        if (says.contains("not enough memory"))
+            QSKIP("AddressSanitizer ends the program on a failed allocation instead of throwing std::bad_alloc");
+#endif
+        QTemporaryDir dir;
+        const Pair p = writePair(dir, encodeSegment(1), QByteArray());
+        QFile o(p.o);
+        QVERIFY(o.resize(4 * qint64(segmentsPerSide) * segmentsPerSide));
+
+        // Half a gigabyte more than the child has mapped: every map here needs more.
+        const test::ChildOutcome outcome = test::runWithMemoryLimit(512LL << 20, [&] { LoadLFile(p.l, p.o); });
+
+        QCOMPARE(outcome.kind, test::ChildOutcome::ThrewFileError);
+        for (const QString &part : says)
+            QVERIFY2(outcome.message.contains(part), qPrintable(outcome.message));
+    }
+
+    // Only the segments the O2 names are read: an L2 far larger than the
+    // memory holds loads a 64-post map.
+    void readsOnlyTheSegmentsOfALargeSparseL2()
+    {
+        QTemporaryDir dir;
+        QList<qint32> offsets;
+        for (int i = 0; i < 16; ++i)
+            offsets << qint32(i * 134'000'000 + 7); // up to 2 GB, the last offsets can reach
+        const Pair p = writePair(dir, QByteArray(), encodeOffsets(offsets));
+        QFile l(p.l);
+        QVERIFY(l.resize(256LL << 30));
+        QVERIFY(l.open(QIODevice::ReadWrite));
+        for (int i = 0; i < 16; ++i)
+            QVERIFY(l.seek(offsets[i]) && l.write(encodeSegment(i + 1)) == 2304);
+        l.close();
+
+        const PostMap map = LoadLFile(p.l, p.o);
+
+        QCOMPARE(map.MapWidth, 64);
+        for (int y = 1; y <= 64; ++y)
+            for (int x = 1; x <= 64; ++x)
+                QCOMPARE(postAt(map, x, y), expectedPost((y - 1) / 16 * 4 + (x - 1) / 16 + 1, (x - 1) % 16 + 1, (y - 1) % 16 + 1));
     }
 
     void refusesAMissingFile_data()

@@ -1,7 +1,15 @@
+#include "core/colormapfile.h"
+#include "core/levelpair.h"
+#include "core/postmapfile.h"
+#include "core/texturebin.h"
 #include "core/theaterfiles.h"
+#include "platform/fileerror.h"
+#include "tests/fixtures/fixturefile.h"
+#include "tests/fixtures/theaterbuilder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,6 +20,8 @@ private slots:
     void findsTheOFileBesideTheLFile();
     void refusesANameWithoutTheaterL_data();
     void refusesANameWithoutTheaterL();
+    void readersRefuseWhatIsNotARegularFile_data();
+    void readersRefuseWhatIsNotARegularFile();
 };
 
 namespace {
@@ -69,6 +79,47 @@ void TstTheaterFiles::refusesANameWithoutTheaterL()
     QFETCH(QString, typed);
     QTemporaryDir dir;
     QVERIFY(!kv::OFileNameFor(dir.filePath(typed)));
+}
+
+void TstTheaterFiles::readersRefuseWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("file"); // the theater file replaced
+    QTest::addColumn<QString>("kind"); // by what
+    for (const char *file : {"L2", "O2", "texture.bin", "theater.map", "L0", "O0", "ELV"})
+        for (const char *kind : {"folder", "FIFO", "device"})
+            QTest::addRow("%s is a %s", file, kind) << file << kind;
+}
+
+// A FIFO nobody writes to must not hold the reader up.
+void TstTheaterFiles::readersRefuseWhatIsNotARegularFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    kv::fixtures::TheaterPlan plan = kv::fixtures::defaultTheaterPlan(32);
+    plan.Level0PostAt = kv::fixtures::level0PostsFrom(plan.PostAt, 32);
+    const kv::fixtures::Theater t = kv::fixtures::buildTheater(dir.path(), plan);
+    const QMap<QString, QString> paths{{"L2", t.L2Path},       {"O2", t.O2Path}, {"texture.bin", t.TextureBinPath},
+                                       {"theater.map", t.MapPath}, {"L0", t.L0Path}, {"O0", t.O0Path},
+                                       {"ELV", t.ElvPath}};
+    const QString replaced = paths.value(file);
+    kv::fixtures::putNonFileAt(replaced, kind);
+
+    try {
+        if (file == "L2" || file == "O2")
+            (void)kv::LoadLFile(t.L2Path, t.O2Path);
+        else if (file == "texture.bin")
+            (void)kv::OpenBinFile(t.TextureBinPath, t.DdsFolder, {});
+        else if (file == "theater.map")
+            (void)kv::readMapFile(t.MapPath);
+        else if (file == "ELV")
+            (void)kv::readElvGrid(t.ElvPath, 128);
+        else
+            (void)kv::readPairElevations(t.L0Path, t.O0Path, 128);
+        QFAIL("read as a file");
+    } catch (const kv::FileError &e) {
+        QCOMPARE(e.message(), QStringLiteral("\"%1\" is not a regular file").arg(QDir::toNativeSeparators(replaced)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstTheaterFiles)

@@ -61,9 +61,8 @@ void sendAndLeave(int fd, char kind, const QString &message)
     ::_exit(0);
 }
 
-} // namespace
-
-ChildOutcome runWithFileSizeLimit(qint64 limitBytes, const std::function<void()> &work)
+// Runs work in a forked child after limit has set the child's limits.
+ChildOutcome runInChild(const std::function<void()> &limit, const std::function<void()> &work)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -71,9 +70,7 @@ ChildOutcome runWithFileSizeLimit(qint64 limitBytes, const std::function<void()>
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        limit();
         try {
             work();
             sendAndLeave(fds[1], 'R', QString());
@@ -104,6 +101,39 @@ ChildOutcome runWithFileSizeLimit(qint64 limitBytes, const std::function<void()>
     case 'F': return {ChildOutcome::ThrewFileError, message};
     default: return {ChildOutcome::ThrewOther, message};
     }
+}
+
+// The address space the process has mapped now.
+rlim_t mappedBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+ChildOutcome runWithFileSizeLimit(qint64 limitBytes, const std::function<void()> &work)
+{
+    return runInChild(
+        [limitBytes] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        },
+        work);
+}
+
+ChildOutcome runWithMemoryLimit(qint64 extraBytes, const std::function<void()> &work)
+{
+    return runInChild(
+        [extraBytes] {
+            const rlim_t bytes = mappedBytes() + rlim_t(extraBytes);
+            const rlimit limit{bytes, bytes};
+            ::setrlimit(RLIMIT_AS, &limit);
+        },
+        work);
 }
 
 } // namespace kv::test

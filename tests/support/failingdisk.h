@@ -46,6 +46,11 @@ struct ChildOutcome {
 // through a pipe and leaves with _exit.
 ChildOutcome runWithFileSizeLimit(qint64 limitBytes, const std::function<void()> &work);
 
+// The same with the child's address space limited to what it has mapped at
+// the fork plus extraBytes, so that a larger allocation fails there (as
+// std::bad_alloc) instead of taking the machine's memory.
+ChildOutcome runWithMemoryLimit(qint64 extraBytes, const std::function<void()> &work);
+
 // For its scope, the staged set's writes or moves for which fails returns
 // true fail as a disk error would.
 class FailingStagedStep {

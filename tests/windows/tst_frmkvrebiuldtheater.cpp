@@ -6,6 +6,7 @@
 #include "core/levelpair.h"
 #include "rebuild/theaterbuilder.h"
 #include "rebuild/ui/frmkvrebiuldtheater.h"
+#include "tests/fixtures/fixturefile.h"
 #include "tests/fixtures/levelpairs.h"
 #include "tests/support/dialogscript.h"
 #include "tests/windows/tst_frmkvmain_fixture.h"
@@ -174,6 +175,8 @@ void TstFrmKVRebiuldTheater::thePickSaysWhatIsWrong_data()
     QTest::newRow("an ELV of the theater's side") << "elv" << "" << "";
     QTest::newRow("an ELV of another side") << "short elv" << "The size of L0 file doesn't appear to be valid for this theater" << "Error!";
     QTest::newRow("an L0 without its O0") << "l0 without o0" << ".O0 File not found" << "Error...";
+    QTest::newRow("an L0 whose O0 is a FIFO") << "l0 with FIFO o0" << "\"<folder>/lone.o0\" is not a regular file" << "Error...";
+    QTest::newRow("an ELV that is a folder") << "folder elv" << "\"<folder>/folder.elv\" is not a regular file" << "Error...";
     QTest::newRow("an L0 of another map") << "small l0" << "The size of L0 file doesn't appear to be valid for this theater" << "Error!";
 }
 
@@ -195,6 +198,14 @@ void TstFrmKVRebiuldTheater::thePickSaysWhatIsWrong()
     } else if (source == "l0 without o0") {
         path = QDir(folder).filePath("lone.l0");
         QFile(path).open(QIODevice::WriteOnly);
+    } else if (source == "l0 with FIFO o0") {
+        path = QDir(folder).filePath("lone.l0");
+        QFile(path).open(QIODevice::WriteOnly);
+        kv::fixtures::putNonFileAt(QDir(folder).filePath("lone.o0"), "FIFO");
+    } else if (source == "folder elv") {
+        path = QDir(folder).filePath("folder.elv");
+        kv::fixtures::putNonFileAt(path, "folder");
+        filter = 2;
     } else if (source == "small l0") {
         path = kv::fixtures::writeLevelPair(folder, 0, 64, [](int, int) { return kv::LxPost{}; }, {}, "SMALL.L0", "SMALL.O0").L;
     }
@@ -210,7 +221,7 @@ void TstFrmKVRebiuldTheater::thePickSaysWhatIsWrong()
     QCOMPARE(script.calls().size(), message.isEmpty() ? 1 : 2);
     QCOMPARE(script.calls().at(0).file.filter, "L0 Files (*.l0)|*.l0;*.L0|ELV files (*.elv)|*.elv;*.ELV");
     if (!message.isEmpty()) {
-        QCOMPARE(script.calls().at(1).text, message);
+        QCOMPARE(script.calls().at(1).text, QString(message).replace("<folder>", QDir::toNativeSeparators(folder)));
         QCOMPARE(script.calls().at(1).title, title);
     }
     const bool chosen = source == "elv";

@@ -148,6 +148,9 @@ void TstLevel0Files::aRefusedLoadChangesNothing_data()
     QTest::newRow("O0 missing") << "no o0" << 1 << ".O0 File not found" << "Error...";
     QTest::newRow("ELV read as pair") << "" << 1 << ".O0 File not found" << "Error...";
     QTest::newRow("offset beyond the L0") << "bad offset" << 1 << "segment (2, 1)" << "Error...";
+    QTest::newRow("O0 a FIFO") << "FIFO o0" << 1 << "Theater.O0\" is not a regular file" << "Error...";
+    QTest::newRow("L0 a folder") << "folder l0" << 1 << "Theater.L0\" is not a regular file" << "Error...";
+    QTest::newRow("ELV a device") << "device elv" << 2 << "theater.elv\" is not a regular file" << "Error...";
     QTest::newRow("another filter") << "" << 3 << "Not a valid extension." << "Error!";
 }
 
@@ -177,7 +180,12 @@ void TstLevel0Files::aRefusedLoadChangesNothing()
         std::memcpy(o.data() + 4, &beyond, 4);
         kv::fixtures::writeFixtureFile(t.O0Path, o);
     }
-    const bool asPair = damage.contains("o0") || damage == "bad offset" || (damage.isEmpty() && filter == 2);
+    for (const auto &[name, path] : {std::pair{"o0", t.O0Path}, std::pair{"l0", t.L0Path}, std::pair{"elv", t.ElvPath}})
+        for (const char *kind : {"folder", "FIFO", "device"})
+            if (damage == QString("%1 %2").arg(kind, name))
+                kv::fixtures::putNonFileAt(path, kind);
+    const bool asPair = damage.contains("o0") || damage.contains("l0") || damage == "bad offset"
+                        || (damage.isEmpty() && filter == 2);
     const QString file = asPair ? t.L0Path : t.ElvPath;
 
     kv::test::DialogScript script;

@@ -10,6 +10,7 @@
 #include "editor/ui/frmkvtilepal.h"
 #include "mapview/ui/frmkvmap.h"
 #include "platform/paths.h"
+#include "tests/fixtures/fixturefile.h"
 #include "tests/fixtures/theaterbuilder.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/failingdisk.h"
@@ -78,6 +79,22 @@ bool loadControlsEnabled(const FrmStartUp *w)
            && w->Command1->isEnabled() && w->chkCheckupdate->isEnabled();
 }
 
+// The load is refused with one error box saying text, and the window stays
+// ready for another try with nothing loaded.
+void clickLoadAndExpectRefusal(FrmStartUp *w, kv::test::DialogScript &script, const QString &text)
+{
+    script.answerMessage(kv::MsgAnswer::OK);
+    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
+    QCOMPARE(script.calls().size(), 1);
+    QCOMPARE(script.calls().at(0).text, text);
+    QCOMPARE(script.calls().at(0).title, QString("Error..."));
+    QCOMPARE(script.calls().at(0).icon, kv::MsgIcon::Critical);
+    QVERIFY(loadControlsEnabled(w));
+    QVERIFY(!w->PB1->isVisible());
+    QCOMPARE(kv::state().MapWidth, 0);
+    QCOMPARE(kv::forms().FrmStartUp, w);
+}
+
 } // namespace
 
 class TstTheaterLoad : public QObject {
@@ -87,6 +104,8 @@ private slots:
     void writesTheLoadToTheDebugLogInOrder();
     void reportsAMissingPathAndLetsTheUserRetry_data();
     void reportsAMissingPathAndLetsTheUserRetry();
+    void reportsWhatIsNotARegularFileAndLetsTheUserRetry_data();
+    void reportsWhatIsNotARegularFileAndLetsTheUserRetry();
     void findsTheO2FileWithoutRegardToLetterCase();
     void offersTheReportOfTilesMissingFromTheTileSet();
     void finishesTheLoadWhenTheReportCannotBeWritten();
@@ -182,7 +201,6 @@ void TstTheaterLoad::reportsAMissingPathAndLetsTheUserRetry_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("empty L2") << "l2-empty" << "L2 File not found";
     QTest::newRow("missing L2") << "l2-missing" << "L2 File not found";
-    QTest::newRow("L2 is a folder") << "l2-folder" << "L2 File not found";
     QTest::newRow("missing O2") << "o2-missing" << "O2 File not found";
     QTest::newRow("L2 name without theater.l") << "l2-name" << "O2 File not found";
     QTest::newRow("missing texture.bin") << "bin-missing" << "Texture.bin File not found";
@@ -204,8 +222,6 @@ void TstTheaterLoad::reportsAMissingPathAndLetsTheUserRetry()
         w->Text1->clear();
     else if (broken == "l2-missing")
         w->Text1->setText(t.Folder + "/terrain/theater2.l2");
-    else if (broken == "l2-folder")
-        w->Text1->setText(t.Folder + "/terrain");
     else if (broken == "o2-missing")
         QVERIFY(QFile::rename(t.O2Path, o2Aside));
     else if (broken == "l2-name") {
@@ -219,16 +235,9 @@ void TstTheaterLoad::reportsAMissingPathAndLetsTheUserRetry()
     else if (broken == "map-missing")
         w->Text4->setText(t.Folder + "/terrain/nothing.map");
 
-    script.answerMessage(kv::MsgAnswer::OK);
-    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
-    QCOMPARE(script.calls().size(), 1);
-    QCOMPARE(script.calls().at(0).text, message);
-    QCOMPARE(script.calls().at(0).title, QString("Error..."));
-    QCOMPARE(script.calls().at(0).icon, kv::MsgIcon::Critical);
-    QVERIFY(loadControlsEnabled(w));
-    QVERIFY(!w->PB1->isVisible());
-    QCOMPARE(kv::state().MapWidth, 0);
-    QCOMPARE(kv::forms().FrmStartUp, w);
+    clickLoadAndExpectRefusal(w, script, message);
+    if (QTest::currentTestFailed())
+        return;
 
     // Put right, the same window loads at once.
     typePaths(w, t);
@@ -238,6 +247,41 @@ void TstTheaterLoad::reportsAMissingPathAndLetsTheUserRetry()
     QCOMPARE(script.calls().size(), 1);
     QCOMPARE(kv::state().MapWidth, 32);
     QVERIFY(!kv::forms().FrmStartUp);
+}
+
+void TstTheaterLoad::reportsWhatIsNotARegularFileAndLetsTheUserRetry_data()
+{
+    QTest::addColumn<QString>("file"); // the theater file replaced
+    QTest::addColumn<QString>("kind"); // by what
+    for (const char *file : {"L2", "O2", "texture.bin", "theater.map"})
+        for (const char *kind : {"folder", "FIFO", "device"})
+            QTest::addRow("%s is a %s", file, kind) << file << kind;
+}
+
+void TstTheaterLoad::reportsWhatIsNotARegularFileAndLetsTheUserRetry()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    ProgramRun run;
+    kv::test::DialogScript script;
+    const kv::fixtures::Theater t = kv::fixtures::buildDefaultTheater(run.scratch("theater"), 32);
+    const QString path = file == "L2" ? t.L2Path : file == "O2" ? t.O2Path : file == "texture.bin" ? t.TextureBinPath : t.MapPath;
+    const QByteArray good = readAll(path);
+    kv::fixtures::putNonFileAt(path, kind);
+    FrmStartUp *w = openStartUp();
+    typePaths(w, t);
+
+    clickLoadAndExpectRefusal(w, script, QString("\"%1\" is not a regular file").arg(QDir::toNativeSeparators(path)));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Put right, the same window loads at once.
+    QVERIFY(QDir().rmdir(path) || QFile::remove(path));
+    writeFile(path, good);
+    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
+    QCOMPARE(script.calls().size(), 1);
+    QVERIFY(!kv::forms().FrmStartUp);
+    QVERIFY(kv::state().LxArr == t.Posts);
 }
 
 void TstTheaterLoad::findsTheO2FileWithoutRegardToLetterCase()
