@@ -37,10 +37,11 @@ QByteArray lineBytes(const QString &line)
 void writeLine(DebugLog &d, const QString &line)
 {
     const QByteArray bytes = lineBytes(line);
-    if (d.file->write(bytes) == bytes.size() && d.file->flush())
+    const QString why = writeThrough(*d.file, bytes.constData(), bytes.size());
+    if (why.isEmpty())
         return;
     const QString message = QStringLiteral("Cannot write \"%1\": %2")
-                                .arg(QDir::toNativeSeparators(d.file->fileName()), d.file->errorString());
+                                .arg(QDir::toNativeSeparators(d.file->fileName()), why);
     d.file.reset();
     throw FileError(message);
 }
@@ -91,8 +92,10 @@ void DebugStop()
         return;
     // The program is ending: a last line that cannot be written must not
     // stop the exit, so its failure is not raised.
-    if (d.on)
-        d.file->write(lineBytes(DebugStampLine(QStringLiteral("Debug Terminated at "))));
+    if (d.on) {
+        const QByteArray last = lineBytes(DebugStampLine(QStringLiteral("Debug Terminated at ")));
+        writeThrough(*d.file, last.constData(), last.size());
+    }
     d.file.reset();
     d.on = false;
 }

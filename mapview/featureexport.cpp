@@ -75,15 +75,18 @@ void SaveTDFSingleFile(const QString &path, const FeatureSelection &selection)
 
 QStringList SaveTDFKindFiles(const QString &folder, const FeatureSelection &selection)
 {
+    // One export: every file goes in, or none does.
+    StagedFileSet set;
     QStringList written;
     for (int kind = 1; kind <= 6; ++kind) {
         const std::vector<Feature> &features = selection.Kinds[std::size_t(kind - 1)];
         if (features.empty())
             continue;
         const QString path = resolvePath(joinPath(folder, TDFKindFileName(kind)));
-        saveFileAtomically(path, TDFKindBytes(features, kind));
+        set.write(set.stage(path), TDFKindBytes(features, kind));
         written << path;
     }
+    set.commit();
     return written;
 }
 

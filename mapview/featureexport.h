@@ -45,8 +45,8 @@ void SaveTDFSingleFile(const QString &path, const FeatureSelection &selection);
 
 // Writes one file per kind that has features into the folder (found without
 // regard to letter case); files of kinds without features are not touched.
-// Returns the paths written. Throws FileError; files written before the
-// failure stay written.
+// Returns the paths written. The files go in together: on FileError every
+// old file is as it was.
 QStringList SaveTDFKindFiles(const QString &folder, const FeatureSelection &selection);
 
 } // namespace kv

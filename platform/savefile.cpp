@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
@@ -30,16 +31,21 @@ int syncToDisk(int handle)
 #endif
 }
 
+QString reasonOf(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 [[noreturn]] void cancel(QSaveFile &file, const QString &why)
 {
     file.cancelWriting();
     throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(file.fileName(), why));
 }
 
-// Writes, flushes and syncs the temporary file. The bytes still in the
-// device's buffer reach the disk only on flush, and Qt 6.4's commit() loses
-// an error at that point and renames the cut-off file into place: so every
-// step is checked here, before anything is renamed.
+// Writes, flushes and syncs the temporary file, every step checked before
+// anything is renamed: Qt 6.4's commit() loses an error of its own final
+// flush and renames the cut-off file into place. The bytes go past the
+// device's buffer, so that a failed write keeps its reason.
 std::unique_ptr<QSaveFile> writeUncommitted(const QString &path, const ByteProducer &produce)
 {
     auto file = std::make_unique<QSaveFile>(path);
@@ -47,13 +53,14 @@ std::unique_ptr<QSaveFile> writeUncommitted(const QString &path, const ByteProdu
         throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file->errorString()));
     QSaveFile &out = *file;
     produce([&out](const char *data, qint64 size) {
-        if (out.write(data, size) != size || out.error() != QFileDevice::NoError)
-            cancel(out, out.errorString());
+        const QString why = writeThrough(out, data, size);
+        if (!why.isEmpty())
+            cancel(out, why);
     });
     if (!file->flush() || file->error() != QFileDevice::NoError)
         cancel(*file, file->errorString());
     if (syncToDisk(file->handle()) != 0)
-        cancel(*file, QString::fromLocal8Bit(std::strerror(errno)));
+        cancel(*file, reasonOf(errno));
     return file;
 }
 
@@ -71,6 +78,31 @@ ByteProducer whole(const QByteArray &data)
 
 } // namespace
 
+QString writeThrough(QFileDevice &file, const char *data, qint64 size)
+{
+    const int handle = file.handle();
+    if (handle < 0)
+        return reasonOf(EBADF);
+    while (size > 0) {
+        // Pieces of at most 1 GiB: what one call takes everywhere.
+        const qint64 piece = std::min<qint64>(size, qint64(1) << 30);
+#ifdef _WIN32
+        const qint64 n = ::_write(handle, data, unsigned(piece));
+#else
+        const qint64 n = ::write(handle, data, std::size_t(piece));
+#endif
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return reasonOf(errno);
+        if (n == 0) // no error, and no byte taken: the disk is full
+            return reasonOf(ENOSPC);
+        data += n;
+        size -= n;
+    }
+    return QString();
+}
+
 void saveFileAtomically(const QString &path, const QByteArray &data)
 {
     auto file = writeUncommitted(path, whole(data));
@@ -86,12 +118,15 @@ void saveFilePairAtomically(const QString &path1, const QByteArray &data1,
 void saveFilePairAtomically(const QString &path1, const ByteProducer &produce1,
                             const QString &path2, const ByteProducer &produce2)
 {
-    auto first = writeUncommitted(path1, produce1);
-    auto second = writeUncommitted(path2, produce2);
-    // Both temporaries are complete and on the disk; the remaining risk is
-    // the rename itself.
-    commit(*first);
-    commit(*second);
+    // Renaming one file and then the other would leave a new first file
+    // beside the old second one when the second rename fails: the staged
+    // set puts the first one back.
+    StagedFileSet set;
+    const int first = set.stage(path1);
+    const int second = set.stage(path2);
+    produce1([&set, first](const char *data, qint64 size) { set.write(first, data, size); });
+    produce2([&set, second](const char *data, qint64 size) { set.write(second, data, size); });
+    set.commit();
 }
 
 namespace {
@@ -149,6 +184,16 @@ QFileDevice::Permissions permissionsFor(const QString &target)
     return all;
 }
 
+// The file a target names: a link is followed, as the single-file save
+// does, so that the link stays and the file it leads to is replaced.
+QString placeOf(const QString &target)
+{
+    QFileInfo info(target);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? target : info.filePath();
+}
+
 // A free name beside path for its old file while the new one moves in.
 QString asideName(const QString &path)
 {
@@ -163,9 +208,11 @@ QString asideName(const QString &path)
 } // namespace
 
 struct StagedFileSet::Staged {
-    QString target;
+    QString target; // as given, for messages
+    QString place;  // the file replaced: target with its links followed
     QTemporaryFile file;
     QString path;
+    qint64 size = 0;
     bool written = false; // closed and synced
 };
 
@@ -183,19 +230,24 @@ StagedFileSet::~StagedFileSet()
 
 int StagedFileSet::stage(const QString &target)
 {
-    const QString absolute = QFileInfo(target).absoluteFilePath();
+    const QString place = placeOf(target);
+    const QString absolute = QFileInfo(place).absoluteFilePath();
     for (const auto &f : m_files)
-        if (QFileInfo(f->target).absoluteFilePath() == absolute)
+        if (QFileInfo(f->place).absoluteFilePath() == absolute)
             throw FileError(QStringLiteral("Cannot write \"%1\": the file is written twice in one run").arg(shownPath(target)));
+    // A folder would be moved aside and then left there.
+    if (QFileInfo(place).isDir())
+        throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(shownPath(target), reasonOf(EISDIR)));
     auto staged = std::make_unique<Staged>();
     staged->target = target;
-    const QFileInfo info(target);
+    staged->place = place;
+    const QFileInfo info(place);
     staged->file.setFileTemplate(info.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
     staged->file.setAutoRemove(false);
     if (!staged->file.open())
         throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(shownPath(target), staged->file.errorString()));
     staged->path = staged->file.fileName();
-    if (!staged->file.setPermissions(permissionsFor(target))) {
+    if (!staged->file.setPermissions(permissionsFor(place))) {
         const QString why = staged->file.errorString();
         staged->file.close();
         QFile::remove(staged->path);
@@ -210,13 +262,15 @@ void StagedFileSet::write(int file, const char *data, qint64 bytes)
     Staged &f = *m_files.at(std::size_t(file));
     if (seamFails(Step::Write, f.target))
         throw FileError(QStringLiteral("Cannot write \"%1\": the disk refused the write").arg(shownPath(f.target)));
-    if (f.file.write(data, bytes) != bytes)
-        throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(shownPath(f.target), f.file.errorString()));
+    const QString why = writeThrough(f.file, data, bytes);
+    if (!why.isEmpty())
+        throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(shownPath(f.target), why));
+    f.size += bytes;
 }
 
 qint64 StagedFileSet::size(int file) const
 {
-    return m_files.at(std::size_t(file))->file.pos();
+    return m_files.at(std::size_t(file))->size;
 }
 
 const QString &StagedFileSet::target(int file) const
@@ -234,11 +288,8 @@ void StagedFileSet::finishWriting()
     for (auto &f : m_files) {
         if (f->written)
             continue;
-        if (!f->file.flush() || f->file.error() != QFileDevice::NoError)
-            throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(shownPath(f->target), f->file.errorString()));
         if (syncToDisk(f->file.handle()) != 0)
-            throw FileError(QStringLiteral("Cannot write \"%1\": %2")
-                                .arg(shownPath(f->target), QString::fromLocal8Bit(std::strerror(errno))));
+            throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(shownPath(f->target), reasonOf(errno)));
         f->file.close();
         f->written = true;
     }
@@ -262,7 +313,7 @@ void StagedFileSet::commit(const std::function<void(const StagedFileSet &)> &che
 void StagedFileSet::swapIn()
 {
     struct Moved {
-        QString target;
+        QString place;
         QString aside; // empty when there was no old file
         bool newIn = false;
     };
@@ -270,32 +321,31 @@ void StagedFileSet::swapIn()
     auto putBack = [&] {
         for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
             if (it->newIn)
-                QFile::remove(it->target);
+                QFile::remove(it->place);
             if (!it->aside.isEmpty())
-                moveFile(it->aside, it->target);
-            forgetFolderListing(it->target);
+                moveFile(it->aside, it->place);
+            forgetFolderListing(it->place);
         }
     };
+    auto refuse = [&](const Staged &f) {
+        const QString why = reasonOf(errno);
+        putBack();
+        throw FileError(QStringLiteral("Cannot replace \"%1\": %2").arg(shownPath(f.target), why));
+    };
     for (const auto &f : m_files) {
-        Moved m{f->target, QString(), false};
-        const bool old = QFileInfo::exists(f->target);
+        Moved m{f->place, QString(), false};
+        const bool old = QFileInfo::exists(f->place);
         if (old) {
-            const QString aside = asideName(f->target);
-            if (seamFails(Step::Move, f->target) ? (errno = EIO, true) : !moveFile(f->target, aside)) {
-                const QString why = QString::fromLocal8Bit(std::strerror(errno));
-                putBack();
-                throw FileError(QStringLiteral("Cannot replace \"%1\": %2").arg(shownPath(f->target), why));
-            }
+            const QString aside = asideName(f->place);
+            if (seamFails(Step::Move, f->target) ? (errno = EIO, true) : !moveFile(f->place, aside))
+                refuse(*f);
             m.aside = aside;
         }
         moved.push_back(m);
-        if ((!old && seamFails(Step::Move, f->target)) ? (errno = EIO, true) : !moveFile(f->path, f->target)) {
-            const QString why = QString::fromLocal8Bit(std::strerror(errno));
-            putBack();
-            throw FileError(QStringLiteral("Cannot replace \"%1\": %2").arg(shownPath(f->target), why));
-        }
+        if ((!old && seamFails(Step::Move, f->target)) ? (errno = EIO, true) : !moveFile(f->path, f->place))
+            refuse(*f);
         moved.back().newIn = true;
-        forgetFolderListing(f->target);
+        forgetFolderListing(f->place);
     }
     for (const auto &m : moved)
         if (!m.aside.isEmpty())

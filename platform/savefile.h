@@ -3,15 +3,25 @@
 #include <QString>
 #include <functional>
 
+class QFileDevice;
+
 namespace kv {
+
+// Writes the whole of data at the open file's position, past its device's
+// buffer (which must hold nothing). Returns an empty text, or the system's
+// reason for the write that failed ("No space left on device", "File too
+// large"): the device itself keeps the reason only when a write fails on its
+// first byte and says "Unknown error" once some bytes went out.
+QString writeThrough(QFileDevice &file, const char *data, qint64 size);
 
 // Writes the whole of data to path through a temporary file beside it that
 // replaces the old file only once everything is written. Throws FileError
 // (the old file left as it was) on any failure.
 void saveFileAtomically(const QString &path, const QByteArray &data);
 
-// Two files that belong together (an L/O pair): both are written to their
-// temporary files first and renamed only when both are complete.
+// Two files that belong together (an L/O pair): a staged set of two, so both
+// are written to their temporary files first and put in place together, or
+// neither is.
 void saveFilePairAtomically(const QString &path1, const QByteArray &data1,
                             const QString &path2, const QByteArray &data2);
 

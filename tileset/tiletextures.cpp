@@ -262,38 +262,28 @@ void TileTextureBatch::finish()
     commit();
 }
 
-// Every file written over its case-insensitive namesake; when one write
-// fails, those already written get their old contents back.
+// Every file goes in over its case-insensitive namesake, all of them
+// together: when one cannot, those moved in before it go back. A name made
+// twice in one command holds the later file, as it did when each was
+// written in turn.
 void TileTextureBatch::commit()
 {
-    struct Done {
-        QString Path;
-        std::optional<QByteArray> Old;
-    };
-    std::vector<Done> done;
-    try {
-        for (const Staged &file : m_staged) {
-            const QByteArray bytes = readWholeFile(file.WorkPath);
-            const QString target = resolvePath(joinPath(m_ddsFolder, file.Name));
-            Done entry{target, std::nullopt};
-            if (QFileInfo(target).isFile())
-                entry.Old = readWholeFile(target);
-            saveFileAtomically(target, bytes);
-            done.push_back(std::move(entry));
+    QStringList targets;
+    std::vector<QString> workPaths;
+    for (const Staged &file : m_staged) {
+        const QString target = resolvePath(joinPath(m_ddsFolder, file.Name));
+        const qsizetype i = targets.indexOf(target);
+        if (i >= 0) {
+            workPaths[std::size_t(i)] = file.WorkPath;
+        } else {
+            targets.append(target);
+            workPaths.push_back(file.WorkPath);
         }
-    } catch (const FileError &) {
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            try {
-                if (it->Old)
-                    saveFileAtomically(it->Path, *it->Old);
-                else
-                    QFile::remove(it->Path);
-            } catch (const FileError &) {
-                // The first failure is the one to report.
-            }
-        }
-        throw;
     }
+    StagedFileSet set;
+    for (qsizetype i = 0; i < targets.size(); ++i)
+        set.write(set.stage(targets.at(i)), readWholeFile(workPaths[std::size_t(i)]));
+    set.commit();
 }
 
 } // namespace kv

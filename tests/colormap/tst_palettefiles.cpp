@@ -125,8 +125,8 @@ private slots:
     void aBadImportIsRefusedNamingTheFileAndChangesNoFile();
     void anExportOverALongerFileLeavesExactlyTheNewFile_data();
     void anExportOverALongerFileLeavesExactlyTheNewFile();
-    void anExportOntoAFullDiskKeepsTheOldFile_data();
-    void anExportOntoAFullDiskKeepsTheOldFile();
+    void anExportTheDiskRefusesKeepsTheOldFileAndSaysWhy_data();
+    void anExportTheDiskRefusesKeepsTheOldFileAndSaysWhy();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -330,25 +330,52 @@ void TestPaletteFiles::anExportOverALongerFileLeavesExactlyTheNewFile()
     QVERIFY(loaded == distinctPalette());
 }
 
-void TestPaletteFiles::anExportOntoAFullDiskKeepsTheOldFile_data()
+// A full disk refuses the first byte; a file-size limit lets the first
+// bytes through and refuses the rest.
+void TestPaletteFiles::anExportTheDiskRefusesKeepsTheOldFileAndSaysWhy_data()
 {
-    colourImportsRestoreTheColoursAndKeepTheCurrentAlpha_data();
-    QTest::newRow("PAL") << "PAL";
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("fullDisk");
+    for (const char *format : {"ACT", "BMP", "PAL"}) {
+        QTest::addRow("%s, full disk", format) << format << true;
+        QTest::addRow("%s, file-size limit", format) << format << false;
+    }
 }
 
-void TestPaletteFiles::anExportOntoAFullDiskKeepsTheOldFile()
+void TestPaletteFiles::anExportTheDiskRefusesKeepsTheOldFileAndSaysWhy()
 {
     QFETCH(QString, format);
+    QFETCH(bool, fullDisk);
     kv::test::SmallDisk disk(64);
-    if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
-    const QString file = QDir(disk.path()).filePath(QStringLiteral("colours"));
+    QString folder = m_dir->path();
+    if (fullDisk) {
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        folder = disk.path();
+    }
+    const QString file = QDir(folder).filePath(QStringLiteral("colours"));
     const QByteArray old(100, '\x55');
     writeAll(file, old);
-    disk.fill();
-    QVERIFY_THROWS_EXCEPTION(kv::FileError, save(format, file, distinctPalette()));
+    QString message;
+    if (fullDisk) {
+        disk.fill();
+        try {
+            save(format, file, distinctPalette());
+            QFAIL("the export reported success on a full disk");
+        } catch (const kv::FileError &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("No space left on device")), qPrintable(message));
+    } else {
+        const kv::test::ChildOutcome outcome =
+            kv::test::runWithFileSizeLimit(200, [&] { save(format, file, distinctPalette()); });
+        QCOMPARE(outcome.kind, kv::test::ChildOutcome::ThrewFileError);
+        message = outcome.message;
+        QVERIFY2(message.contains(QStringLiteral("File too large")), qPrintable(message));
+    }
+    QVERIFY2(message.contains(file), qPrintable(message));
     QCOMPARE(readAll(file), old);
-    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("colours")),
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("colours")),
              QStringList{QStringLiteral("colours")});
 }
 

@@ -130,6 +130,7 @@ private slots:
         });
         QCOMPARE(outcome.kind, test::ChildOutcome::ThrewFileError);
         QVERIFY2(outcome.message.contains(QDir::toNativeSeparators(logPath(dir))), qPrintable(outcome.message));
+        QVERIFY2(outcome.message.contains(QStringLiteral("File too large")), qPrintable(outcome.message));
     }
 
     void replacesTheLogOfAnEarlierRun()

@@ -4,6 +4,7 @@
 #include "core/colormapfile.h"
 #include "core/debuglog.h"
 #include "core/inikeys.h"
+#include "core/levelpair.h"
 #include "core/settings.h"
 #include "core/texturebin.h"
 #include "core/tileindex.h"
@@ -53,6 +54,13 @@ kv::FeatureSelection oneCity()
     return selection;
 }
 
+kv::FeatureSelection aCityAndALabel()
+{
+    kv::FeatureSelection selection = oneCity();
+    selection.Kinds[3] = selection.Kinds[1];
+    return selection;
+}
+
 kv::BinData oneSet()
 {
     kv::BinData bin;
@@ -85,6 +93,16 @@ const std::vector<Writer> &writers()
              kv::savePostMap(in(f, "theater.l2"), in(f, "theater.o2"), 16, kv::LxArray(256));
              return true;
          }},
+        {"L0/O0 pair", {"theater.l0", "theater.o0"},
+         [](const QString &f) {
+             kv::writeNewPairFromGrid(in(f, "theater.l0"), in(f, "theater.o0"), kv::ElevationGrid(64 * 64, 7), 64);
+             return true;
+         }},
+        {"ELV grid", {"theater.elv"},
+         [](const QString &f) {
+             kv::writeElvGrid(in(f, "theater.elv"), kv::ElevationGrid(64 * 64, 7), 64);
+             return true;
+         }},
         {"texture.bin", {"texture.bin"},
          [](const QString &f) { kv::SaveBinFile(in(f, "texture.bin"), oneSet()); return true; }},
         {"theater.map", {"theater.map"},
@@ -95,6 +113,8 @@ const std::vector<Writer> &writers()
          [](const QString &f) { kv::SaveTDFSingleFile(in(f, "all.tdf"), oneCity()); return true; }},
         {"feature export, a file per kind", {"Cities.tdf"},
          [](const QString &f) { kv::SaveTDFKindFiles(f, oneCity()); return true; }},
+        {"feature export, two files of kinds", {"Cities.tdf", "Labels.tdf"},
+         [](const QString &f) { kv::SaveTDFKindFiles(f, aCityAndALabel()); return true; }},
         {"overview bitmap", {"overview.bmp"},
          [](const QString &f) { kv::SaveBitmapFile(in(f, "overview.bmp"), picture()); return true; }},
         {"screenshot", {"shot.bmp"},
@@ -164,6 +184,8 @@ private slots:
     void keepsTheOldFilesWhenTheDiskIsFull();
     void keepsTheOldFilesBeyondTheFileSizeLimit_data();
     void keepsTheOldFilesBeyondTheFileSizeLimit();
+    void keepsEveryOldFileWhenTheLastCannotBeMovedIn_data();
+    void keepsEveryOldFileWhenTheLastCannotBeMovedIn();
     void cleanup();
 };
 
@@ -215,26 +237,71 @@ void TstFileWriters::keepsTheOldFilesWhenTheDiskIsFull()
         written = w.write(disk.path());
     } catch (const kv::FileError &e) {
         QVERIFY2(e.message().contains(disk.path()), qPrintable(e.message()));
+        QVERIFY2(e.message().contains("No space left on device"), qPrintable(e.message()));
     }
     QVERIFY2(!written, "the writer reported success on a full disk");
     checkOldFilesKept(disk.path(), w, {".filler"});
 }
 
-void TstFileWriters::keepsTheOldFilesBeyondTheFileSizeLimit_data() { writerRows(); }
+// A limit of 0 refuses the first byte; a limit of 1 lets one byte through
+// and refuses the rest.
+void TstFileWriters::keepsTheOldFilesBeyondTheFileSizeLimit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("limit");
+    for (const Writer &w : writers()) {
+        QTest::addRow("%s, at the first byte", w.name) << QString::fromLatin1(w.name) << 0;
+        QTest::addRow("%s, part-way", w.name) << QString::fromLatin1(w.name) << 1;
+    }
+}
 
 void TstFileWriters::keepsTheOldFilesBeyondTheFileSizeLimit()
 {
     QFETCH(QString, name);
+    QFETCH(int, limit);
     const Writer &w = writer(name);
     QTemporaryDir dir;
     putOldFiles(dir.path(), w);
 
-    const ChildOutcome outcome = kv::test::runWithFileSizeLimit(1, [&] {
+    const ChildOutcome outcome = kv::test::runWithFileSizeLimit(limit, [&] {
         if (!w.write(dir.path()))
             throw kv::FileError(QStringLiteral("reported as not written: %1").arg(dir.path()));
     });
     QCOMPARE(outcome.kind, ChildOutcome::ThrewFileError);
     QVERIFY2(outcome.message.contains(dir.path()), qPrintable(outcome.message));
+    // A writer that answers only yes or no has no message to carry the reason.
+    if (!outcome.message.startsWith("reported as not written"))
+        QVERIFY2(outcome.message.contains("File too large"), qPrintable(outcome.message));
+    checkOldFilesKept(dir.path(), w);
+}
+
+// Every file is complete on the disk; the last one cannot be moved in (a
+// mount point). Those moved in before it go back.
+void TstFileWriters::keepsEveryOldFileWhenTheLastCannotBeMovedIn_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const Writer &w : writers())
+        if (w.files.size() > 1)
+            QTest::newRow(w.name) << QString::fromLatin1(w.name);
+}
+
+void TstFileWriters::keepsEveryOldFileWhenTheLastCannotBeMovedIn()
+{
+    QFETCH(QString, name);
+    const Writer &w = writer(name);
+    QTemporaryDir dir;
+    putOldFiles(dir.path(), w);
+    const QString last = QDir(dir.path()).filePath(w.files.last());
+    kv::test::MountedFile mount(last);
+    if (!mount.isMounted())
+        QSKIP(qPrintable(mount.skipReason()));
+    try {
+        w.write(dir.path());
+        QFAIL("the writer reported success");
+    } catch (const kv::FileError &e) {
+        QVERIFY2(e.message().contains(last), qPrintable(e.message()));
+        QVERIFY2(e.message().contains("Device or resource busy"), qPrintable(e.message()));
+    }
     checkOldFilesKept(dir.path(), w);
 }
 

@@ -62,6 +62,24 @@ struct Folder {
     }
 };
 
+// A pair whose old files hold "old L" and "old O".
+struct OldPair {
+    QTemporaryDir dir;
+    QString lPath = dir.filePath("theater.L2");
+    QString oPath = dir.filePath("theater.O2");
+    OldPair()
+    {
+        writePlain(lPath, "old L");
+        writePlain(oPath, "old O");
+    }
+    void verifyUnchanged()
+    {
+        QCOMPARE(contents(lPath), QByteArray("old L"));
+        QCOMPARE(contents(oPath), QByteArray("old O"));
+        QCOMPARE(entries(dir.path()), (QStringList{"theater.L2", "theater.O2"}));
+    }
+};
+
 } // namespace
 
 class TstSaveFile : public QObject {
@@ -74,13 +92,17 @@ private slots:
     void keepsTheOldFileBeyondTheFileSizeLimit();
     void keepsBothOldFilesOfAPairWhenTheSecondCannotBeWritten_data();
     void keepsBothOldFilesOfAPairWhenTheSecondCannotBeWritten();
+    void keepsBothOldFilesOfAPairWhenTheSecondCannotBeMovedIn_data();
+    void keepsBothOldFilesOfAPairWhenTheSecondCannotBeMovedIn();
+    void writesAPairThroughLinksToItsFiles();
     void aStagedSetPutsEveryNewFileInPlaceAndLeavesNothingElse();
     void aStagedSetKeepsOldPermissionsAndGivesNewFilesTheUsualOnes();
     void aStagedSetKeepsEveryOldFileWhenAChosenStepFails_data();
     void aStagedSetKeepsEveryOldFileWhenAChosenStepFails();
     void aStagedSetKeepsEveryOldFileWhenTheCheckRefuses();
     void aStagedSetKeepsEveryOldFileWhenDroppedUnfinished();
-    void aStagedSetKeepsEveryOldFileWhenTheDiskIsFull();
+    void aStagedSetKeepsEveryOldFileWhenTheDiskFails_data();
+    void aStagedSetKeepsEveryOldFileWhenTheDiskFails();
     void aStreamedPairIsWrittenPieceByPieceOrNotAtAll();
 };
 
@@ -95,26 +117,30 @@ void TstSaveFile::replacesTheFileWhole()
 }
 
 // Below the device's buffer (16 KiB) the bytes reach the disk only when the
-// file is flushed; above it, while they are written.
-static void sizes()
+// file is flushed; above it, while they are written. A write that fails on
+// its first byte and one that fails after some bytes went out report the
+// reason alike.
+void TstSaveFile::keepsTheOldFileWhenTheDiskIsFull_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("smaller than the buffer") << 3000;
-    QTest::newRow("larger than the buffer") << 200000;
+    QTest::addColumn<int>("free"); // bytes the disk still takes
+    QTest::newRow("at the first byte, smaller than the buffer") << 3000 << 0;
+    QTest::newRow("at the first byte, larger than the buffer") << 200000 << 0;
+    QTest::newRow("part-way, smaller than the buffer") << 12000 << 8192;
+    QTest::newRow("part-way, larger than the buffer") << 200000 << 16384;
 }
-
-void TstSaveFile::keepsTheOldFileWhenTheDiskIsFull_data() { sizes(); }
 
 void TstSaveFile::keepsTheOldFileWhenTheDiskIsFull()
 {
     QFETCH(int, size);
+    QFETCH(int, free);
     kv::test::SmallDisk disk;
     if (!disk.isMounted())
         QSKIP(qPrintable(disk.skipReason()));
     const QString path = QDir(disk.path()).filePath("texture.bin");
     const QByteArray old(1000, 'o');
     writePlain(path, old);
-    disk.fill();
+    disk.fill(free);
 
     try {
         kv::saveFileAtomically(path, QByteArray(size, 'n'));
@@ -127,43 +153,104 @@ void TstSaveFile::keepsTheOldFileWhenTheDiskIsFull()
     QCOMPARE(entries(disk.path()), (QStringList{".filler", "texture.bin"}));
 }
 
-void TstSaveFile::keepsTheOldFileBeyondTheFileSizeLimit_data() { sizes(); }
+void TstSaveFile::keepsTheOldFileBeyondTheFileSizeLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("at the first byte") << 3000 << 0;
+    QTest::newRow("part-way, smaller than the buffer") << 3000 << 1500;
+    QTest::newRow("part-way, larger than the buffer") << 200000 << 100000;
+}
 
 void TstSaveFile::keepsTheOldFileBeyondTheFileSizeLimit()
 {
     QFETCH(int, size);
+    QFETCH(int, limit);
     QTemporaryDir dir;
     const QString path = dir.filePath("KV.ini");
     const QByteArray old(size + 10, 'o'); // longer than the limit: only new writes are held to it
     writePlain(path, old);
 
-    const ChildOutcome outcome = kv::test::runWithFileSizeLimit(
-        size / 2, [&] { kv::saveFileAtomically(path, QByteArray(size, 'n')); });
+    const ChildOutcome outcome =
+        kv::test::runWithFileSizeLimit(limit, [&] { kv::saveFileAtomically(path, QByteArray(size, 'n')); });
     QCOMPARE(outcome.kind, ChildOutcome::ThrewFileError);
     QVERIFY2(outcome.message.contains(path), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains("File too large"), qPrintable(outcome.message));
     QCOMPARE(contents(path), old);
     QCOMPARE(entries(dir.path()), QStringList{"KV.ini"});
 }
 
-void TstSaveFile::keepsBothOldFilesOfAPairWhenTheSecondCannotBeWritten_data() { sizes(); }
+void TstSaveFile::keepsBothOldFilesOfAPairWhenTheSecondCannotBeWritten_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("smaller than the buffer") << 3000;
+    QTest::newRow("larger than the buffer") << 200000;
+}
 
 void TstSaveFile::keepsBothOldFilesOfAPairWhenTheSecondCannotBeWritten()
 {
     QFETCH(int, size);
-    QTemporaryDir dir;
-    const QString lPath = dir.filePath("theater.L2");
-    const QString oPath = dir.filePath("theater.O2");
-    writePlain(lPath, "old L");
-    writePlain(oPath, "old O");
-
+    OldPair pair;
     const ChildOutcome outcome = kv::test::runWithFileSizeLimit(size / 2, [&] {
-        kv::saveFilePairAtomically(lPath, QByteArray(size / 4, 'l'), oPath, QByteArray(size, 'o'));
+        kv::saveFilePairAtomically(pair.lPath, QByteArray(size / 4, 'l'), pair.oPath, QByteArray(size, 'o'));
     });
     QCOMPARE(outcome.kind, ChildOutcome::ThrewFileError);
-    QVERIFY2(outcome.message.contains(oPath), qPrintable(outcome.message));
-    QCOMPARE(contents(lPath), QByteArray("old L"));
-    QCOMPARE(contents(oPath), QByteArray("old O"));
-    QCOMPARE(entries(dir.path()), (QStringList{"theater.L2", "theater.O2"}));
+    QVERIFY2(outcome.message.contains(pair.oPath), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains("File too large"), qPrintable(outcome.message));
+    pair.verifyUnchanged();
+}
+
+// Both files are complete on the disk; only the second one's move fails.
+// The first, already moved in, must go back: a new L with an old O is a
+// scrambled map.
+void TstSaveFile::keepsBothOldFilesOfAPairWhenTheSecondCannotBeMovedIn_data()
+{
+    QTest::addColumn<bool>("mounted");
+    QTest::newRow("the second file is a mount point") << true;
+    QTest::newRow("the second move refused") << false;
+}
+
+void TstSaveFile::keepsBothOldFilesOfAPairWhenTheSecondCannotBeMovedIn()
+{
+    QFETCH(bool, mounted);
+    OldPair pair;
+    const kv::test::UnreplaceableFile pinned(
+        pair.oPath, mounted ? kv::test::UnreplaceableFile::MountPoint : kv::test::UnreplaceableFile::RefusedMove);
+    if (!pinned.isReady())
+        QSKIP(qPrintable(pinned.skipReason()));
+    try {
+        kv::saveFilePairAtomically(pair.lPath, QByteArray(5000, 'l'), pair.oPath, QByteArray("new O"));
+        QFAIL("the failed move was not reported");
+    } catch (const kv::FileError &e) {
+        QVERIFY2(e.message().contains(pair.oPath), qPrintable(e.message()));
+        if (mounted)
+            QVERIFY2(e.message().contains("Device or resource busy"), qPrintable(e.message()));
+    }
+    pair.verifyUnchanged();
+}
+
+// A theater whose files are links into another folder keeps its links.
+void TstSaveFile::writesAPairThroughLinksToItsFiles()
+{
+#ifdef _WIN32
+    QSKIP("links are POSIX here");
+#else
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("store"));
+    const QString lStored = dir.filePath("store/theater.L2");
+    const QString oStored = dir.filePath("store/theater.O2");
+    writePlain(lStored, "old L");
+    writePlain(oStored, "old O");
+    QVERIFY(QFile::link(lStored, dir.filePath("theater.L2")));
+    QVERIFY(QFile::link(oStored, dir.filePath("theater.O2")));
+    kv::saveFilePairAtomically(dir.filePath("theater.L2"), QByteArray("new L"), dir.filePath("theater.O2"),
+                               QByteArray("new O"));
+    QVERIFY(QFileInfo(dir.filePath("theater.L2")).isSymLink());
+    QVERIFY(QFileInfo(dir.filePath("theater.O2")).isSymLink());
+    QCOMPARE(contents(lStored), QByteArray("new L"));
+    QCOMPARE(contents(oStored), QByteArray("new O"));
+    QCOMPARE(entries(dir.filePath("store")), (QStringList{"theater.L2", "theater.O2"}));
+#endif
 }
 
 void TstSaveFile::aStagedSetPutsEveryNewFileInPlaceAndLeavesNothingElse()
@@ -256,30 +343,61 @@ void TstSaveFile::aStagedSetKeepsEveryOldFileWhenDroppedUnfinished()
     f.verifyUnchanged();
 }
 
-void TstSaveFile::aStagedSetKeepsEveryOldFileWhenTheDiskIsFull()
+void TstSaveFile::aStagedSetKeepsEveryOldFileWhenTheDiskFails_data()
 {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("disk full at the first byte") << "full" << "No space left on device";
+    QTest::newRow("disk full part-way") << "filling" << "No space left on device";
+    QTest::newRow("file-size limit part-way") << "limit" << "File too large";
+}
+
+void TstSaveFile::aStagedSetKeepsEveryOldFileWhenTheDiskFails()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
     kv::test::SmallDisk disk(64);
-    if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
-    const QString l = QDir(disk.path()).filePath("a.l");
-    const QString o = QDir(disk.path()).filePath("a.o");
+    QTemporaryDir plain;
+    QString folder = plain.path();
+    if (how != "limit") {
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        folder = disk.path();
+    }
+    const QString l = QDir(folder).filePath("a.l");
+    const QString o = QDir(folder).filePath("a.o");
     writePlain(l, "old l");
     writePlain(o, "old o");
-    kv::StagedFileSet set;
-    try {
+    if (how == "full")
+        disk.fill();
+    const auto work = [&] {
+        kv::StagedFileSet set;
         const int i = set.stage(l);
         const int j = set.stage(o);
-        set.write(j, "new o");
         set.write(i, QByteArray(1 << 20, 'x'));
+        set.write(j, "new o");
         set.commit();
-        QFAIL("the full disk was not reported");
-    } catch (const kv::FileError &e) {
-        QVERIFY2(e.message().contains(QDir::toNativeSeparators(l)), qPrintable(e.message()));
+    };
+    QString message;
+    if (how == "limit") {
+        const ChildOutcome outcome = kv::test::runWithFileSizeLimit(100000, work);
+        QCOMPARE(outcome.kind, ChildOutcome::ThrewFileError);
+        message = outcome.message;
+    } else {
+        try {
+            work();
+            QFAIL("the failed write was not reported");
+        } catch (const kv::FileError &e) {
+            message = e.message();
+        }
     }
-    set.discard();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(l)), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
     QCOMPARE(contents(l), QByteArray("old l"));
     QCOMPARE(contents(o), QByteArray("old o"));
-    QCOMPARE(entries(disk.path()), (QStringList{"a.l", "a.o"}));
+    QStringList left = entries(folder);
+    left.removeAll(".filler");
+    QCOMPARE(left, (QStringList{"a.l", "a.o"}));
 }
 
 void TstSaveFile::aStreamedPairIsWrittenPieceByPieceOrNotAtAll()

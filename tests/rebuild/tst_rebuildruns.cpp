@@ -339,6 +339,7 @@ void TstRebuildRuns::aFailedOrStoppedRunLeavesEveryFileAsItWas_data()
     QTest::newRow("a stop") << "stop";
     QTest::newRow("a damaged O4") << "damaged";
     QTest::newRow("a short source") << "short source";
+    QTest::newRow("the file-size limit part-way") << "limit";
 }
 
 void TstRebuildRuns::aFailedOrStoppedRunLeavesEveryFileAsItWas()
@@ -359,7 +360,16 @@ void TstRebuildRuns::aFailedOrStoppedRunLeavesEveryFileAsItWas()
     Report r;
     if (failing == "stop")
         r.stopAfter = 40;
-    QVERIFY_THROWS_EXCEPTION(std::exception, runElevation(f.input(), SourceELV, source, MethodRMS, r));
+    if (failing == "limit") {
+        // The level-0 pair is 2.3 MB: its write fails after the first megabyte.
+        const kv::test::ChildOutcome outcome = kv::test::runWithFileSizeLimit(
+            1 << 20, [&] { runElevation(f.input(), SourceELV, source, MethodRMS, r); });
+        QCOMPARE(outcome.kind, kv::test::ChildOutcome::ThrewFileError);
+        QVERIFY2(outcome.message.contains("theater.l0") && outcome.message.contains("File too large"),
+                 qPrintable(outcome.message));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(std::exception, runElevation(f.input(), SourceELV, source, MethodRMS, r));
+    }
     QCOMPARE(kv::fixtures::filesIn(f.terrain), before);
 }
 

@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <exception>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -34,7 +37,7 @@ SmallDisk::~SmallDisk()
         ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
 }
 
-void SmallDisk::fill()
+void SmallDisk::fill(qint64 leaveFree)
 {
     QFile filler(QDir(path()).filePath(QStringLiteral(".filler")));
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -44,6 +47,36 @@ void SmallDisk::fill()
     }
     while (filler.write("f", 1) == 1) {
     }
+    if (leaveFree > 0)
+        filler.resize(std::max<qint64>(0, filler.size() - leaveFree));
+}
+
+MountedFile::MountedFile(const QString &path) : m_path(path)
+{
+    if (::geteuid() != 0) {
+        m_skipReason = QStringLiteral("bind-mounting a file needs root");
+        return;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    if (::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        m_skipReason = QStringLiteral("cannot bind-mount %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+        return;
+    }
+    m_mounted = true;
+}
+
+MountedFile::~MountedFile()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+}
+
+UnreplaceableFile::UnreplaceableFile(const QString &path, Way way)
+{
+    if (way == MountPoint)
+        m_mount.emplace(path);
+    else
+        m_seam.emplace(QStringLiteral("move ") + path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
 namespace {
@@ -64,6 +97,10 @@ void sendAndLeave(int fd, char kind, const QString &message)
 // Runs work in a forked child after limit has set the child's limits.
 ChildOutcome runInChild(const std::function<void()> &limit, const std::function<void()> &work)
 {
+    // The child has none of the parent's threads: the pool lets its idle
+    // ones go first, or work the child hands to the pool (a picture's
+    // conversion) would wait for them for ever.
+    QThreadPool::globalInstance()->waitForDone();
     int fds[2];
     if (::pipe(fds) != 0)
         return {ChildOutcome::Died, QStringLiteral("pipe failed")};

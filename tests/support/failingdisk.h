@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 namespace kv::test {
 
@@ -25,11 +26,33 @@ public:
     QString skipReason() const { return m_skipReason; }
     QString path() const { return m_dir.path(); }
 
-    // Takes every free byte with a filler file, so that the next write fails.
-    void fill();
+    // Takes every free byte but leaveFree (whole pages) with a filler file,
+    // so that the next write fails at once, or part-way once leaveFree bytes
+    // are written.
+    void fill(qint64 leaveFree = 0);
 
 private:
     QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_skipReason;
+};
+
+// The file bind-mounted onto itself for the scope, as a file mounted into a
+// container is: it reads and writes as before, but a rename of it or over it
+// fails with "Device or resource busy". Mounting needs root: elsewhere
+// isMounted() is false and skipReason() says why.
+class MountedFile {
+public:
+    explicit MountedFile(const QString &path);
+    ~MountedFile();
+    MountedFile(const MountedFile &) = delete;
+    MountedFile &operator=(const MountedFile &) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    QString skipReason() const { return m_skipReason; }
+
+private:
+    QString m_path;
     bool m_mounted = false;
     QString m_skipReason;
 };
@@ -69,6 +92,21 @@ public:
     ~FailingStagedStep() { kv::StagedFileSet::setFailureSeam({}); }
     FailingStagedStep(const FailingStagedStep &) = delete;
     FailingStagedStep &operator=(const FailingStagedStep &) = delete;
+};
+
+// For its scope, the existing file at path cannot be replaced: as root it is
+// a mount point (MountedFile); elsewhere, or when asked, the staged set's
+// move of it fails through the seam.
+class UnreplaceableFile {
+public:
+    enum Way { MountPoint, RefusedMove };
+    UnreplaceableFile(const QString &path, Way way);
+    bool isReady() const { return m_mount ? m_mount->isMounted() : true; }
+    QString skipReason() const { return m_mount ? m_mount->skipReason() : QString(); }
+
+private:
+    std::optional<MountedFile> m_mount;
+    std::optional<FailingStagedStep> m_seam;
 };
 
 } // namespace kv::test

@@ -4,6 +4,7 @@
 #include "tests/fixtures/ddswriter.h"
 #include "tests/fixtures/fixturefile.h"
 #include "tests/fixtures/tgawriter.h"
+#include "tests/support/failingdisk.h"
 #include "tileset/tiletextures.h"
 
 #include <FreeImage.h>
@@ -75,6 +76,9 @@ private slots:
     void writesOverATextureNamedInOtherLetterCase();
     void aFailedCompressorLeavesTheDdsFolderAsItWas_data();
     void aFailedCompressorLeavesTheDdsFolderAsItWas();
+    void aTextureTheDiskRefusesLeavesTheDdsFolderAsItWasAndSaysWhy();
+    void aTextureThatCannotBeReplacedLeavesTheDdsFolderAsItWas_data();
+    void aTextureThatCannotBeReplacedLeavesTheDdsFolderAsItWas();
     void refusesAPictureBeforeAnythingIsCopied_data();
     void refusesAPictureBeforeAnythingIsCopied();
     void reportsAMissingCompressorBeforeAnythingIsCopied();
@@ -304,6 +308,52 @@ void TestTileTextures::aFailedCompressorLeavesTheDdsFolderAsItWas()
     const QString error = append({picture("Water01.dds"), m_ddsFolder + "Hills.dds"});
     qunsetenv("SMALL_TGA");
     QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(contents(m_ddsFolder) == before);
+    QVERIFY2(QDir(m_workFolder).isEmpty(), qPrintable(QDir(m_workFolder).entryList().join(", ")));
+}
+
+// The disk takes the first 4 KiB of a 16 KiB texture and refuses the rest.
+void TestTileTextures::aTextureTheDiskRefusesLeavesTheDdsFolderAsItWasAndSaysWhy()
+{
+    writePicture(picture("Water01.dds"), 64, 64);
+    fixtures::writeFixtureFile(m_ddsFolder + "HWater01.dds", "old");
+    const auto before = contents(m_ddsFolder);
+    const test::ChildOutcome outcome = test::runWithFileSizeLimit(4096, [&] {
+        const QString error = append({picture("Water01.dds")});
+        if (!error.isEmpty())
+            throw FileError(error);
+    });
+    QCOMPARE(outcome.kind, test::ChildOutcome::ThrewFileError);
+    QVERIFY2(outcome.message.contains("HWater01.dds") && outcome.message.contains("File too large"),
+             qPrintable(outcome.message));
+    QVERIFY(contents(m_ddsFolder) == before);
+}
+
+// Every texture is made and checked; the last one cannot take the place of
+// its old file (a file mounted there, or a move the disk refuses). Those
+// moved in before it go back.
+void TestTileTextures::aTextureThatCannotBeReplacedLeavesTheDdsFolderAsItWas_data()
+{
+    QTest::addColumn<bool>("mounted");
+    QTest::newRow("the last texture is a mount point") << true;
+    QTest::newRow("the last move refused") << false;
+}
+
+void TestTileTextures::aTextureThatCannotBeReplacedLeavesTheDdsFolderAsItWas()
+{
+    QFETCH(bool, mounted);
+    writePicture(picture("Water01.dds"), 64, 64);
+    for (const char *name : {"HWater01.dds", "MWater01.dds", "LWater01.dds", "HWater01N.dds", "MWater01N.dds",
+                             "LWater01N.dds"})
+        fixtures::writeFixtureFile(m_ddsFolder + name, QByteArray("old ") + name);
+    const auto before = contents(m_ddsFolder);
+    using test::UnreplaceableFile;
+    const UnreplaceableFile pinned(m_ddsFolder + "LWater01N.dds",
+                                   mounted ? UnreplaceableFile::MountPoint : UnreplaceableFile::RefusedMove);
+    if (!pinned.isReady())
+        QSKIP(qPrintable(pinned.skipReason()));
+    const QString error = append({picture("Water01.dds")});
+    QVERIFY2(error.contains("LWater01N.dds"), qPrintable(error));
     QVERIFY(contents(m_ddsFolder) == before);
     QVERIFY2(QDir(m_workFolder).isEmpty(), qPrintable(QDir(m_workFolder).entryList().join(", ")));
 }

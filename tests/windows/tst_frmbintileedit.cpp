@@ -238,6 +238,8 @@ void TstFrmBINTileEdit::aFailedSaveKeepsTheFlagTheStarAndTheButton()
     QCOMPARE(script.calls().size(), 1);
     QCOMPARE(script.calls().at(0).title, QStringLiteral("Kelvane"));
     QVERIFY(script.calls().at(0).text.contains(QStringLiteral("texture.bin")));
+    QVERIFY2(script.calls().at(0).text.contains(QStringLiteral("No space left on device")),
+             qPrintable(script.calls().at(0).text));
     QCOMPARE(r.Edit->windowTitle(), caption);
     QCOMPARE(r.Edit->BinChanged, int16_t(-1));
     QVERIFY(r.Edit->cmdSaveBIN->isEnabled());

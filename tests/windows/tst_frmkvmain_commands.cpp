@@ -10,6 +10,7 @@
 #include "mapview/ui/frmkvtheaterpreview.h"
 #include "rebuild/ui/frmkvrebiuldtheater.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/failingdisk.h"
 #include "tests/windows/tst_frmkvmain_fixture.h"
 #include "tileset/ui/frmbintileedit.h"
 
@@ -72,6 +73,8 @@ private slots:
     void saveAsKeepsTheChosenPathAndNamesTheO2FileInTheSameCase();
     void saveAsRefusesANameWithoutTheL2Extension();
     void cancellingSaveAsWritesNothingAndEndsTheShiftMode();
+    void aSaveWhoseO2CannotBeMovedInKeepsThePairAndTheMarks_data();
+    void aSaveWhoseO2CannotBeMovedInKeepsThePairAndTheMarks();
     void savingTheL2MapLeavesTheLevel0FlagSet();
     void exportAndImportStartTheirPickWithThePrompt();
     void zoomButtonsMoveTheZoomScrollBarWithinItsRange();
@@ -205,6 +208,49 @@ void TstFrmKVMainCommands::cancellingSaveAsWritesNothingAndEndsTheShiftMode()
     // The button no longer offers a save-as that a click would not do.
     QCOMPARE(e.main->CmdSaveTheater->text(), QStringLiteral("Save L2"));
     QCOMPARE(e.main->CmdExport->text(), QStringLiteral("Export"));
+}
+
+// Both new files are complete; the O2 file cannot be replaced (a file
+// mounted into the theater's folder, or a move the disk refuses). The L2
+// file moved in before it goes back: a new L2 with the old O2 is a
+// scrambled map.
+void TstFrmKVMainCommands::aSaveWhoseO2CannotBeMovedInKeepsThePairAndTheMarks_data()
+{
+    QTest::addColumn<bool>("mounted");
+    QTest::newRow("O2 is a mount point") << true;
+    QTest::newRow("the O2 move refused") << false;
+}
+
+void TstFrmKVMainCommands::aSaveWhoseO2CannotBeMovedInKeepsThePairAndTheMarks()
+{
+    QFETCH(bool, mounted);
+    LoadedEditor e;
+    QVERIFY(e.loaded());
+    paintPost(e.main, 100, 5);
+    const QByteArray l2 = readAll(e.theater.L2Path), o2 = readAll(e.theater.O2Path);
+    const QString folder = QFileInfo(e.theater.L2Path).path();
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const kv::test::UnreplaceableFile pinned(
+        e.theater.O2Path, mounted ? kv::test::UnreplaceableFile::MountPoint : kv::test::UnreplaceableFile::RefusedMove);
+    if (!pinned.isReady())
+        QSKIP(qPrintable(pinned.skipReason()));
+    kv::test::DialogScript script;
+    script.answerMessage(kv::MsgAnswer::OK);
+    click(e.main->CmdSaveTheater);
+    QVERIFY(script.verify());
+    QCOMPARE(script.calls().size(), 1);
+    QCOMPARE(script.calls().at(0).title, QStringLiteral("Error..."));
+    QVERIFY2(script.calls().at(0).text.contains(QDir::toNativeSeparators(e.theater.O2Path)),
+             qPrintable(script.calls().at(0).text));
+
+    QCOMPARE(readAll(e.theater.L2Path), l2);
+    QCOMPARE(readAll(e.theater.O2Path), o2);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
+    QCOMPARE(e.main->L2Changed, int16_t(-1));
+    QVERIFY(e.main->windowTitle().startsWith('*'));
+    QVERIFY(e.main->CmdSaveTheater->isEnabled());
+    QVERIFY(e.main->isEnabled());
+    QCOMPARE(e.map->Busy, int16_t(0));
 }
 
 void TstFrmKVMainCommands::savingTheL2MapLeavesTheLevel0FlagSet()

@@ -257,6 +257,8 @@ void TstFrmMAPMain::aFailedWriteNamesTheFileAndKeepsTheChanges()
     QTest::mouseClick(e.editor->cmdSaveMAP, Qt::LeftButton);
     QVERIFY(script.verify());
     QVERIFY2(script.calls().at(0).text.contains(QStringLiteral("theater.map")), qPrintable(script.calls().at(0).text));
+    QVERIFY2(script.calls().at(0).text.contains(QStringLiteral("No space left on device")),
+             qPrintable(script.calls().at(0).text));
     QCOMPARE(kv::test::readAll(path), kv::test::readAll(e.path));
     QCOMPARE(e.editor->MAPChanged, int16_t(-1));
     QVERIFY(e.editor->windowTitle().startsWith(QLatin1Char('*')));

@@ -6,11 +6,13 @@
 #include "editor/ui/undocommands.h"
 #include "tests/fixtures/fixturefile.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/failingdisk.h"
 #include "tests/windows/tst_frmkvmain_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 
 using kv::test::click;
 using kv::test::LoadedEditor;
@@ -103,6 +105,8 @@ private slots:
     void theSizeQuestionsNoWritesNothingAndYesWritesANewPair_data();
     void theSizeQuestionsNoWritesNothingAndYesWritesANewPair();
     void aFailedWriteLeavesTheOldFilesAndTheFlag();
+    void aSaveWhoseO0CannotBeMovedInKeepsThePairAndTheFlag_data();
+    void aSaveWhoseO0CannotBeMovedInKeepsThePairAndTheFlag();
     void saveAsRefusesANameWithoutL0AndAnotherType_data();
     void saveAsRefusesANameWithoutL0AndAnotherType();
 };
@@ -370,6 +374,42 @@ void TstLevel0Files::aFailedWriteLeavesTheOldFilesAndTheFlag()
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("old.l0")});
     QCOMPARE(x.e.main->L0Changed, int16_t(-1));
     QVERIFY(x.e.main->windowTitle().startsWith('*'));
+    verifyUsable(x.e);
+}
+
+void TstLevel0Files::aSaveWhoseO0CannotBeMovedInKeepsThePairAndTheFlag_data()
+{
+    QTest::addColumn<bool>("mounted");
+    QTest::newRow("O0 is a mount point") << true;
+    QTest::newRow("the O0 move refused") << false;
+}
+
+void TstLevel0Files::aSaveWhoseO0CannotBeMovedInKeepsThePairAndTheFlag()
+{
+    QFETCH(bool, mounted);
+    EditedLevel0 x;
+    x.start();
+    const QByteArray l0 = readAll(x.t.L0Path), o0 = readAll(x.t.O0Path);
+    const QString folder = QFileInfo(x.t.L0Path).path();
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const kv::test::UnreplaceableFile pinned(
+        x.t.O0Path, mounted ? kv::test::UnreplaceableFile::MountPoint : kv::test::UnreplaceableFile::RefusedMove);
+    if (!pinned.isReady())
+        QSKIP(qPrintable(pinned.skipReason()));
+    kv::test::DialogScript script;
+    script.answerMessage(kv::MsgAnswer::OK);
+    click(x.e.main->CmdSaveTheater);
+    QVERIFY(script.verify());
+    QCOMPARE(script.calls().size(), 1);
+    QCOMPARE(script.calls().at(0).title, QStringLiteral("Error..."));
+    QVERIFY2(script.calls().at(0).text.contains(QDir::toNativeSeparators(x.t.O0Path)),
+             qPrintable(script.calls().at(0).text));
+    QCOMPARE(readAll(x.t.L0Path), l0);
+    QCOMPARE(readAll(x.t.O0Path), o0);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
+    QCOMPARE(x.e.main->L0Changed, int16_t(-1));
+    QVERIFY(x.e.main->windowTitle().startsWith('*'));
+    QVERIFY(x.e.main->CmdSaveTheater->isEnabled());
     verifyUsable(x.e);
 }
 
