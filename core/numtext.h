@@ -23,6 +23,11 @@ double roundHalfEven(double v);
 std::optional<int16_t> toInt16(double v);
 std::optional<int32_t> toInt32(double v);
 
+// The same, clamped to the field's range instead of refused.
+int16_t toInt16Clamped(double v);
+int32_t toInt32Clamped(double v);
+uint8_t toUInt8Clamped(double v);
+
 // A box whose number is written to the map or a file takes a whole number
 // and nothing else: an optional sign and the digits 0 to 9, with blanks and
 // line ends around them (a pasted line) ignored. Anything else ("abc", "",
@@ -35,10 +40,5 @@ struct WholeNumber {
     int64_t value = 0; // set when it fits
 };
 WholeNumber readWholeNumber(const QString &text, int64_t min, int64_t max);
-
-// The same, clamped to the field's range instead of refused.
-int16_t toInt16Clamped(double v);
-int32_t toInt32Clamped(double v);
-uint8_t toUInt8Clamped(double v);
 
 } // namespace kv
