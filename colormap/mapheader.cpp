@@ -61,8 +61,6 @@ constexpr double kFloatOverflow = 3.4028235677973366e38;
 
 std::optional<double> number(const QString &text, const QLocale &locale)
 {
-    if (text.isEmpty())
-        return 0.0;
     bool ok = false;
     const double v = strict(locale).toDouble(text, &ok);
     if (!ok || !std::isfinite(v))
@@ -105,14 +103,15 @@ MapHeaderRead readMapHeaderTexts(const MapFileRecord &record, const MapHeaderTex
         if (text == mapHeaderText(record, i, locale))
             continue;
         const Field f = field(read.record, i);
-        const std::optional<double> v = number(text, locale);
         if (f.integer) {
-            const std::optional<int32_t> whole = v ? toInt32(*v) : std::nullopt;
-            if (whole) {
-                *f.integer = *whole;
+            // The file keeps what the box holds: never a rounded fraction,
+            // nor 0 for an emptied box.
+            const WholeNumber whole = readWholeNumber(text, INT32_MIN, INT32_MAX);
+            if (whole.status == WholeNumber::Fits) {
+                *f.integer = int32_t(whole.value);
                 continue;
             }
-        } else if (v && std::fabs(*v) < kFloatOverflow) {
+        } else if (const std::optional<double> v = number(text, locale); v && std::fabs(*v) < kFloatOverflow) {
             *f.real = float(*v);
             continue;
         }

@@ -30,9 +30,9 @@ struct MapHeaderRead {
 
 // Converts all 22 texts before storing any. A text equal to the one the
 // record shows keeps its field exactly (a NaN survives an unchanged save).
-// Integers take the number rounded to the nearest whole number, halves to
-// the even one, and must fit 32 bits; reals must fit single precision. An
-// empty text is 0. A text the locale cannot read whole is refused.
+// Integers take a whole number (readWholeNumber) that fits 32 bits; reals
+// a number the locale reads whole that fits single precision. Anything else,
+// an empty text included, is refused.
 MapHeaderRead readMapHeaderTexts(const MapFileRecord &record, const MapHeaderTexts &texts,
                                  const QLocale &locale = QLocale());
 

@@ -91,6 +91,40 @@ double leadingNumber(const QString &text)
     return toFiniteDouble(number);
 }
 
+WholeNumber readWholeNumber(const QString &text, int64_t min, int64_t max)
+{
+    const QString s = text.trimmed();
+    qsizetype i = 0;
+    const bool negative = s.startsWith(QLatin1Char('-'));
+    if (negative || s.startsWith(QLatin1Char('+')))
+        ++i;
+    if (i == s.size())
+        return {};
+    // Digits beyond 64 bits only make the number larger: it is then out of
+    // any range, on the side of its sign.
+    bool overflow = false;
+    uint64_t magnitude = 0;
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c < u'0' || c > u'9')
+            return {};
+        const unsigned d = c.unicode() - u'0';
+        if (magnitude > (UINT64_MAX - d) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + d;
+    }
+    constexpr uint64_t kLowest = uint64_t(INT64_MAX) + 1;
+    if (overflow || magnitude > (negative ? kLowest : uint64_t(INT64_MAX)))
+        return {negative ? WholeNumber::TooLow : WholeNumber::TooHigh, 0};
+    const int64_t v = negative ? int64_t(0 - magnitude) : int64_t(magnitude);
+    if (v < min)
+        return {WholeNumber::TooLow, 0};
+    if (v > max)
+        return {WholeNumber::TooHigh, 0};
+    return {WholeNumber::Fits, v};
+}
+
 double roundHalfEven(double v)
 {
     return std::nearbyint(v); // the default rounding mode is to nearest, ties to even

@@ -28,4 +28,17 @@ int16_t toInt16Clamped(double v);
 int32_t toInt32Clamped(double v);
 uint8_t toUInt8Clamped(double v);
 
+// A box whose number is written to the map or a file takes a whole number
+// and nothing else: an optional sign and the digits 0 to 9, with blanks and
+// line ends around them (a pasted line) ignored. Anything else ("abc", "",
+// "12abc", "2.5", "&HFF") is NotWhole, where the leading-number rule would
+// have read 0 or a part of it; a whole number outside min..max is TooLow or
+// TooHigh.
+struct WholeNumber {
+    enum Status { Fits, NotWhole, TooLow, TooHigh };
+    Status status = NotWhole;
+    int64_t value = 0; // set when it fits
+};
+WholeNumber readWholeNumber(const QString &text, int64_t min, int64_t max);
+
 } // namespace kv

@@ -44,13 +44,16 @@ void HeightColorTable::remove()
     select(m_selected);
 }
 
-HeightColorEntry heightBandFromTexts(int32_t color, const QString &minText, const QString &maxText)
+std::optional<int32_t> heightLimitFromText(const QString &text)
 {
-    HeightColorEntry e;
-    e.Col = color;
-    e.Min = toInt32Clamped(leadingNumber(minText));
-    e.Max = toInt32Clamped(leadingNumber(maxText));
-    return e;
+    const WholeNumber read = readWholeNumber(text, INT32_MIN, INT32_MAX);
+    switch (read.status) {
+    case WholeNumber::Fits: return int32_t(read.value);
+    case WholeNumber::TooLow: return INT32_MIN;
+    case WholeNumber::TooHigh: return INT32_MAX;
+    case WholeNumber::NotWhole: break;
+    }
+    return std::nullopt;
 }
 
 } // namespace kv

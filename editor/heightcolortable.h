@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -37,8 +38,9 @@ private:
     int32_t m_selected = 0;
 };
 
-// A band from the texts of its limit boxes: the leading number of each,
-// rounded, clamped to 32 bits (a pasted text may hold any number).
-HeightColorEntry heightBandFromTexts(int32_t color, const QString &minText, const QString &maxText);
+// A band limit from the text of its box: a whole number (readWholeNumber),
+// clamped to 32 bits (a pasted text may hold any number); nothing when the
+// text is not a whole number.
+std::optional<int32_t> heightLimitFromText(const QString &text);
 
 } // namespace kv

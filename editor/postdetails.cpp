@@ -1,7 +1,9 @@
 #include "editor/postdetails.h"
 
-#include "core/numtext.h"
+#include "core/wholenumbermessage.h"
 #include "platform/dialogs.h"
+
+#include <cstdint>
 
 namespace kv {
 
@@ -13,15 +15,14 @@ namespace {
 
 constexpr char16_t kBackspace = 8;
 
-std::optional<uint8_t> toByte(double v)
-{
-    const std::optional<int16_t> wide = toInt16(v);
-    if (!wide || *wide < 0 || *wide > 255)
-        return std::nullopt;
-    return uint8_t(*wide);
-}
+const char *const kCaptions[kPostFieldCount] = {"Tile Offset:", "Elevation:", "Palette:", "X1:", "X2:"};
 
 } // namespace
+
+QString postFieldCaption(PostField field)
+{
+    return QString::fromLatin1(kCaptions[int(field)]);
+}
 
 QString postFieldText(const LxPost &post, PostField field)
 {
@@ -66,34 +67,35 @@ QString postBoxTextAfterChange(PostField field, const QString &text)
     return leadingNumber(text) > limit ? QStringLiteral("0") : text;
 }
 
-bool storePostField(PostField field, const QString &text, LxPost &post)
+WholeNumber::Status storePostField(PostField field, const QString &text, LxPost &post)
 {
-    const double value = leadingNumber(text);
-    switch (field) {
-    case PostField::TileOffset:
-        if (const auto v = toInt32(value)) { post.TileOffset = *v; return true; }
-        return false;
-    case PostField::Elevation:
-        if (const auto v = toInt16(value)) { post.Elevation = *v; return true; }
-        return false;
-    case PostField::Palette:
-        if (const auto v = toByte(value)) { post.Palette = *v; return true; }
-        return false;
-    case PostField::X1:
-        if (const auto v = toByte(value)) { post.X1 = *v; return true; }
-        return false;
-    case PostField::X2:
-        if (const auto v = toByte(value)) { post.X2 = *v; return true; }
-        return false;
+    int64_t min = 0, max = UINT8_MAX;
+    if (field == PostField::TileOffset) {
+        min = INT32_MIN;
+        max = INT32_MAX;
+    } else if (field == PostField::Elevation) {
+        min = INT16_MIN;
+        max = INT16_MAX;
     }
-    return false;
+    const WholeNumber read = readWholeNumber(text, min, max);
+    if (read.status != WholeNumber::Fits)
+        return read.status;
+    switch (field) {
+    case PostField::TileOffset: post.TileOffset = int32_t(read.value); break;
+    case PostField::Elevation: post.Elevation = int16_t(read.value); break;
+    case PostField::Palette: post.Palette = uint8_t(read.value); break;
+    case PostField::X1: post.X1 = uint8_t(read.value); break;
+    case PostField::X2: post.X2 = uint8_t(read.value); break;
+    }
+    return WholeNumber::Fits;
 }
 
-std::optional<PostField> storePostTexts(const PostTexts &texts, LxPost &post)
+std::optional<PostFieldRefusal> storePostTexts(const PostTexts &texts, LxPost &post)
 {
     for (int i = 0; i < kPostFieldCount; ++i)
-        if (!storePostField(PostField(i), texts[i], post))
-            return PostField(i);
+        if (const WholeNumber::Status status = storePostField(PostField(i), texts[i], post);
+            status != WholeNumber::Fits)
+            return PostFieldRefusal{PostField(i), status};
     return std::nullopt;
 }
 
@@ -101,6 +103,14 @@ void showPostValueTooHigh()
 {
     dialogs().messageBox(kPostValueTooHighText, MsgButtons::OK, MsgIcon::None,
                          kPostValueTooHighTitle);
+}
+
+void showPostFieldRefused(const PostFieldRefusal &refusal)
+{
+    if (refusal.status == WholeNumber::NotWhole)
+        showNotWholeNumber(postFieldCaption(refusal.field).chopped(1));
+    else
+        showPostValueTooHigh();
 }
 
 } // namespace kv

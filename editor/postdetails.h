@@ -1,5 +1,6 @@
 #pragma once
 #include "core/lxpost.h"
+#include "core/numtext.h"
 
 #include <QChar>
 #include <QString>
@@ -28,19 +29,33 @@ bool postBoxAcceptsKey(PostField field, QChar key);
 // such limit; its range is checked only on update.
 QString postBoxTextAfterChange(PostField field, const QString &text);
 
-// Reads one text into its field of the post: the leading number, rounded
-// halves to even, which must fit the field (signed 32-bit, signed 16-bit,
-// 0..255). False, with the post untouched, when it does not fit.
-bool storePostField(PostField field, const QString &text, LxPost &post);
+// The caption of a field's box ("Tile Offset:").
+QString postFieldCaption(PostField field);
+
+// Reads one text into its field of the post: a whole number (readWholeNumber)
+// that fits the field (signed 32-bit, signed 16-bit, 0..255). The post is
+// untouched unless the result is Fits. These values go into the map: a text
+// that is not a whole number is refused, never read by its leading number.
+WholeNumber::Status storePostField(PostField field, const QString &text, LxPost &post);
+
+// A field whose text was refused, and why.
+struct PostFieldRefusal {
+    PostField field;
+    WholeNumber::Status status;
+};
 
 // Reads the five texts in field order, storing each as soon as it converts.
 // Returns the first field that does not fit (the fields before it are
 // already stored, the later ones untouched), or nothing when all fitted.
-std::optional<PostField> storePostTexts(const PostTexts &texts, LxPost &post);
+std::optional<PostFieldRefusal> storePostTexts(const PostTexts &texts, LxPost &post);
 
 // What a text that does not fit its field is told on update.
 extern const QString kPostValueTooHighText;
 extern const QString kPostValueTooHighTitle;
 void showPostValueTooHigh();
+
+// Tells why a field's text was refused: a number beyond the field gets the
+// too-high message, any other text the message naming the field.
+void showPostFieldRefused(const PostFieldRefusal &refusal);
 
 } // namespace kv

@@ -87,13 +87,17 @@ bool serialOnMap(int32_t serial, int32_t mapWidth)
     return mapWidth > 0 && serial >= 1 && int64_t(serial) <= int64_t(mapWidth) * mapWidth;
 }
 
-std::optional<PostField> readResultFields(const PostTexts &texts, const std::array<bool, kPostFieldCount> &chosen,
-                                          ResultFieldValues &values)
+std::optional<PostFieldRefusal> readResultFields(const PostTexts &texts, const std::array<bool, kPostFieldCount> &chosen,
+                                                 ResultFieldValues &values)
 {
     values.Chosen = chosen;
-    for (int k = 0; k < kPostFieldCount; ++k)
-        if (chosen[std::size_t(k)] && !storePostField(PostField(k), texts[std::size_t(k)], values.Values))
-            return PostField(k);
+    for (int k = 0; k < kPostFieldCount; ++k) {
+        if (!chosen[std::size_t(k)])
+            continue;
+        if (const WholeNumber::Status status = storePostField(PostField(k), texts[std::size_t(k)], values.Values);
+            status != WholeNumber::Fits)
+            return PostFieldRefusal{PostField(k), status};
+    }
     return std::nullopt;
 }
 

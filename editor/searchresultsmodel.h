@@ -52,10 +52,10 @@ struct ResultFieldValues {
 };
 
 // Converts the texts of the chosen fields, each to its field's type.
-// Returns the first chosen field whose value does not fit, with values
-// left incomplete, or nothing when all fit.
-std::optional<PostField> readResultFields(const PostTexts &texts, const std::array<bool, kPostFieldCount> &chosen,
-                                          ResultFieldValues &values);
+// Returns the first chosen field whose text is not a whole number that fits,
+// with values left incomplete, or nothing when all fit.
+std::optional<PostFieldRefusal> readResultFields(const PostTexts &texts, const std::array<bool, kPostFieldCount> &chosen,
+                                                 ResultFieldValues &values);
 
 // Writes the chosen fields into the post of every ticked row first to last
 // (0-based rows, row r being results[r + 1]) whose serial lies on the map.

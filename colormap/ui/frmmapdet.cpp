@@ -2,6 +2,7 @@
 #include "core/numtext.h"
 #include "core/programstate.h"
 #include "core/ui/coolicon.h"
+#include "core/wholenumbermessage.h"
 #include "colormap/ui/twipsrect.h"
 #include "platform/units.h"
 
@@ -21,10 +22,18 @@ bool DigitKeyFilter::eventFilter(QObject *watched, QEvent *event)
     return !(text.size() == 1 && ((c >= u'0' && c <= u'9') || c == u'\b'));
 }
 
-uint8_t byteOfDigits(const QString &text)
+std::optional<uint8_t> byteOfBox(QLineEdit *box, const QString &field)
 {
-    // Clamped before it is stored: a run of digits beyond 255 is 255.
-    return kv::toUInt8Clamped(kv::leadingDecimal(text));
+    const kv::WholeNumber read = kv::readWholeNumber(box->text(), 0, UINT8_MAX);
+    switch (read.status) {
+    case kv::WholeNumber::Fits: return uint8_t(read.value);
+    case kv::WholeNumber::TooLow: return uint8_t(0);
+    case kv::WholeNumber::TooHigh: return uint8_t(UINT8_MAX);
+    case kv::WholeNumber::NotWhole: break;
+    }
+    kv::showNotWholeNumber(field);
+    box->setFocus();
+    return std::nullopt;
 }
 
 frmMAPDet::frmMAPDet(uint8_t entryIndex, QWidget *parent)
@@ -70,9 +79,17 @@ frmMAPDet::frmMAPDet(uint8_t entryIndex, QWidget *parent)
 
 void frmMAPDet::Command1_Click()
 {
+    const std::pair<QLineEdit *, const char *> boxes[4] = {
+        {Text1, "RED"}, {Text2, "GREEN"}, {Text3, "BLUE"}, {Text4, "ALPHA"}};
+    uint8_t values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<uint8_t> v = byteOfBox(boxes[i].first, QString::fromLatin1(boxes[i].second));
+        if (!v)
+            return; // open for the correction; nothing taken
+        values[i] = *v;
+    }
     DetailResultIndex = EntryIndex;
-    DetailResult = {byteOfDigits(Text1->text()), byteOfDigits(Text2->text()), byteOfDigits(Text3->text()),
-                    byteOfDigits(Text4->text())};
+    DetailResult = {values[0], values[1], values[2], values[3]};
     accept();
 }
 

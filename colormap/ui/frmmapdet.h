@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -16,9 +17,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-// The value of a box that holds digits only: empty gives 0, anything above
-// 255 gives 255.
-uint8_t byteOfDigits(const QString &text);
+// The value of a box that holds a byte: a whole number, held to 0..255
+// (a run of digits beyond 255 gives 255). A text that is not a whole number
+// (pasted past the key filter, or an emptied box) is told to the user,
+// naming the field, and gives nothing; the box then has the focus.
+std::optional<uint8_t> byteOfBox(QLineEdit *box, const QString &field);
 
 // The modal details dialog of one palette entry. OK leaves the index and
 // the four values in DetailResultIndex and DetailResult; Cancel, Escape or

@@ -41,7 +41,10 @@ frmMAPSetAlpha::frmMAPSetAlpha(frmMAPMain *owner)
 
 void frmMAPSetAlpha::Command1_Click()
 {
-    m_owner->AlphaResult = byteOfDigits(Text1->text());
+    const std::optional<uint8_t> alpha = byteOfBox(Text1, QStringLiteral("Common Alpha"));
+    if (!alpha)
+        return; // open for the correction
+    m_owner->AlphaResult = *alpha;
     accept();
 }
 

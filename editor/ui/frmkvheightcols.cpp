@@ -6,6 +6,7 @@
 #include "core/ui/backcolor.h"
 #include "core/ui/forms.h"
 #include "core/ui/selectalltext.h"
+#include "core/wholenumbermessage.h"
 #include "editor/ui/colorbutton.h"
 #include "editor/ui/frmkvmain.h"
 #include "platform/units.h"
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -174,14 +176,32 @@ void FrmKVHeightCols::showSelectedRow()
     kv::setBackColor(cmdCol, e.Col);
 }
 
-kv::HeightColorEntry FrmKVHeightCols::editedRow() const
+// The band the boxes hold, or nothing, the user told which box to correct,
+// when a pasted or emptied box holds no whole number.
+std::optional<kv::HeightColorEntry> FrmKVHeightCols::editedRow()
 {
-    return kv::heightBandFromTexts(kv::backColor(cmdCol), txtMin->text(), txtMax->text());
+    kv::HeightColorEntry e;
+    e.Col = kv::backColor(cmdCol);
+    const std::tuple<QLineEdit *, const char *, int32_t *> limits[2] = {{txtMin, "Min Alt", &e.Min},
+                                                                        {txtMax, "Max Alt", &e.Max}};
+    for (const auto &[box, field, value] : limits) {
+        const std::optional<int32_t> limit = kv::heightLimitFromText(box->text());
+        if (!limit) {
+            kv::showNotWholeNumber(QString::fromLatin1(field));
+            box->setFocus();
+            return std::nullopt;
+        }
+        *value = *limit;
+    }
+    return e;
 }
 
 void FrmKVHeightCols::cmdAdd_Click()
 {
-    m_table.add(editedRow());
+    const std::optional<kv::HeightColorEntry> row = editedRow();
+    if (!row)
+        return;
+    m_table.add(*row);
     RefreshList(m_table.selected());
 }
 
@@ -189,7 +209,10 @@ void FrmKVHeightCols::cmdChange_Click()
 {
     if (m_table.selected() == 0)
         return;
-    m_table.change(editedRow());
+    const std::optional<kv::HeightColorEntry> row = editedRow();
+    if (!row)
+        return;
+    m_table.change(*row);
     RefreshList(m_table.selected());
 }
 
@@ -246,8 +269,10 @@ void FrmKVHeightCols::cmdOK_Click()
     std::vector<kv::HeightColorEntry> list(1);
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = ListView1->topLevelItem(i);
-        list.push_back(kv::heightBandFromTexts(mdlMAP::HexColorToColor(item->text(ColColor)), item->text(ColMin),
-                                               item->text(ColMax)));
+        // The list shows the whole numbers the rows were made of.
+        list.push_back({mdlMAP::HexColorToColor(item->text(ColColor)),
+                        kv::heightLimitFromText(item->text(ColMin)).value_or(0),
+                        kv::heightLimitFromText(item->text(ColMax)).value_or(0)});
     }
     s.Settings.HeightColorList = std::move(list);
     if (FrmKVMain *main = kv::forms().FrmKVMain)

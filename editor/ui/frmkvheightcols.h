@@ -51,7 +51,7 @@ private:
     void Form_Load();
     void RefreshList(int32_t row);
     void showSelectedRow();
-    kv::HeightColorEntry editedRow() const;
+    std::optional<kv::HeightColorEntry> editedRow();
 
     kv::HeightColorTable m_table;
 };

@@ -73,10 +73,9 @@ frmKVSearchOptions::frmKVSearchOptions(QWidget *parent) : QDialog(parent)
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *fields = new QGridLayout(Frame2);
-    const char *const captions[5] = {"Tile Offset:", "Elevation:", "Palette:", "X1:", "X2:"};
     QLineEdit **texts[5] = {&Text1, &Text2, &Text3, &Text4, &Text5};
     for (int f = 0; f < 5; ++f) {
-        auto *label = new QLabel(QString::fromLatin1(captions[f]), Frame2);
+        auto *label = new QLabel(kv::postFieldCaption(PostField(f)), Frame2);
         label->setObjectName(QStringLiteral("Label%1").arg(f + 1));
         auto *text = new QLineEdit(Frame2);
         text->setObjectName(QStringLiteral("Text%1").arg(f + 1));

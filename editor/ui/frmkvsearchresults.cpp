@@ -34,9 +34,6 @@ namespace {
 int px(double twips) { return kv::TwipsToPixels(twips, true); }
 int py(double twips) { return kv::TwipsToPixels(twips, false); }
 
-const char *const kFieldLabels[frmKVSearchResults::kFieldCount] = {"Tile Offset:", "Elevation:", "Palette:", "X1:",
-                                                                   "X2:"};
-
 // Lets paint and timer events run inside a list command; clicks and keys
 // wait until it is done.
 void letWindowMessagesRun()
@@ -105,7 +102,7 @@ void frmKVSearchResults::createControls()
     Frame2->setFrameShape(QFrame::StyledPanel);
     auto *grid = new QGridLayout(Frame2);
     for (int k = 0; k < kFieldCount; ++k) {
-        const QString field = QString::fromLatin1(kFieldLabels[k]);
+        const QString field = kv::postFieldCaption(kv::PostField(k));
         Label1[k] = new QLabel(field, Frame2);
         Label1[k]->setObjectName(QStringLiteral("Label1_%1").arg(k));
         Text1[k] = new QLineEdit(QStringLiteral("0"), Frame2);
@@ -270,8 +267,9 @@ void frmKVSearchResults::Command1_Click()
         chosen[k] = Check1[k]->isChecked();
     }
     kv::ResultFieldValues values;
-    if (kv::readResultFields(texts, chosen, values)) {
-        kv::showPostValueTooHigh();
+    if (const auto refused = kv::readResultFields(texts, chosen, values)) {
+        kv::showPostFieldRefused(*refused);
+        Text1[std::size_t(refused->field)]->setFocus(); // selects the text to correct
         return;
     }
 

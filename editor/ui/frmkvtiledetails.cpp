@@ -25,12 +25,10 @@ FrmKVTileDetails::FrmKVTileDetails(bool L0Mode, QWidget *parent)
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     auto *grid = new QGridLayout;
-    const char *const labels[kv::kPostFieldCount] = {"Tile Offset:", "Elevation:", "Palette:",
-                                                     "X1:", "X2:"};
     QLabel **labelSlots[kv::kPostFieldCount] = {&Label1, &Label2, &Label3, &Label4, &Label5};
     QLineEdit **boxSlots[kv::kPostFieldCount] = {&Text1, &Text2, &Text3, &Text4, &Text5};
     for (int i = 0; i < kv::kPostFieldCount; ++i) {
-        auto *label = new QLabel(QString::fromLatin1(labels[i]), this);
+        auto *label = new QLabel(kv::postFieldCaption(PostField(i)), this);
         label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         auto *text = new QLineEdit(this);
         text->setObjectName(QStringLiteral("Text%1").arg(i + 1));
@@ -138,8 +136,9 @@ void FrmKVTileDetails::Command2_Click()
 {
     const kv::PostTexts texts{Text1->text(), Text2->text(), Text3->text(), Text4->text(),
                               Text5->text()};
-    if (kv::storePostTexts(texts, PostEditBuffer)) {
-        kv::showPostValueTooHigh();
+    if (const auto refused = kv::storePostTexts(texts, PostEditBuffer)) {
+        kv::showPostFieldRefused(*refused);
+        box(int(refused->field))->setFocus(); // selects the text to correct
         return;
     }
     if (m_l0Mode)

@@ -409,8 +409,10 @@ void FrmKVRebiuldTheater::cmdStart_Click()
     drawBar(PB2, 0, PB2Max, PB2Width, 0x0000FF);
     SetStatus(QStringLiteral("Saving L0 File..."));
     modTheaterBuilder().FarTileCount = 0;
-    // Digits only, but as many as typed: held to the 32-bit range.
-    const auto farTileSize = int32_t(std::min(kv::roundHalfEven(kv::leadingNumber(txtFarSize->text())), double(INT32_MAX)));
+    // The size goes into every far tile's file: a pasted text that is not a
+    // whole number is no size (0, refused below with the sizes that do not fit).
+    const kv::WholeNumber typedSize = kv::readWholeNumber(txtFarSize->text(), 0, INT32_MAX);
+    const int32_t farTileSize = typedSize.status == kv::WholeNumber::Fits ? int32_t(typedSize.value) : 0;
     modTheaterBuilder().FarTileSize = farTileSize;
     if (!chkMakeL3->isChecked()) {
         if (runGuarded([&] { runTileCodes(runInput(), *this); }))

@@ -30,7 +30,7 @@ class TstMapHeader : public QObject {
     Q_OBJECT
 private slots:
     void boxesShowTheShortestTextOfTheirField();
-    void integersRoundHalvesToEven();
+    void integerBoxesTakeWholeNumbers();
     void unchangedTextsKeepTheirFieldsExactly();
     void anEditedRealReadsBackToTheSameValue_data();
     void anEditedRealReadsBackToTheSameValue();
@@ -51,13 +51,13 @@ void TstMapHeader::boxesShowTheShortestTextOfTheirField()
     QCOMPARE(kv::mapHeaderLabel(3), QStringLiteral("L0 Map Height"));
 }
 
-void TstMapHeader::integersRoundHalvesToEven()
+void TstMapHeader::integerBoxesTakeWholeNumbers()
 {
     kv::MapHeaderTexts texts = kv::mapHeaderTexts(sample(), QLocale::c());
-    texts[0] = QStringLiteral("2.5");
-    texts[1] = QStringLiteral("3.5");
-    texts[2] = QStringLiteral("-2.5");
-    texts[3] = QString(); // an empty box is 0
+    texts[0] = QStringLiteral("2");
+    texts[1] = QStringLiteral(" 4 "); // blanks around a pasted number
+    texts[2] = QStringLiteral("-2");
+    texts[3] = QStringLiteral("0\r\n"); // a pasted line
     const kv::MapHeaderRead read = kv::readMapHeaderTexts(sample(), texts, QLocale::c());
     QCOMPARE(read.badBox, -1);
     QCOMPARE(read.record.MeaMapWidth, 2);
@@ -109,6 +109,14 @@ void TstMapHeader::badTextsAreRefusedBeforeAnythingIsStored_data()
     QTest::newRow("beyond single precision") << 17 << "3.5e38";
     QTest::newRow("a group separator") << 19 << "1,000";
     QTest::newRow("letters") << 14 << "nan";
+    // The file keeps what the boxes hold: a text that is not a whole number
+    // is never rounded or read as 0.
+    QTest::newRow("fraction in an integer box") << 0 << "2.5";
+    QTest::newRow("exponent in an integer box") << 1 << "1e3";
+    QTest::newRow("digits then letters in an integer box") << 2 << "12abc";
+    QTest::newRow("empty integer box") << 3 << "";
+    QTest::newRow("empty real box") << 15 << "";
+    QTest::newRow("two pasted lines in an integer box") << 4 << "1\n2";
 }
 
 void TstMapHeader::badTextsAreRefusedBeforeAnythingIsStored()
@@ -131,7 +139,7 @@ void TstMapHeader::aDecimalCommaLocaleReadsItsOwnTextsAndRefusesPoints()
     QCOMPARE(kv::mapHeaderText(sample(), 17, german), QStringLiteral("3280,84"));
     kv::MapHeaderTexts texts = kv::mapHeaderTexts(sample(), german);
     texts[15] = QStringLiteral("1,5");
-    texts[0] = QStringLiteral("2,5");
+    texts[0] = QStringLiteral("2");
     kv::MapHeaderRead read = kv::readMapHeaderTexts(sample(), texts, german);
     QCOMPARE(read.badBox, -1);
     QCOMPARE(read.record.Latitude, 1.5f);

@@ -1,3 +1,4 @@
+#include "core/wholenumbermessage.h"
 #include "editor/postdetails.h"
 #include "tests/support/dialogscript.h"
 
@@ -34,11 +35,12 @@ private slots:
     void letsThroughOnlyTheKeysOfItsBox();
     void turnsATextAboveItsLimitIntoZeroWhileTyping_data();
     void turnsATextAboveItsLimitIntoZeroWhileTyping();
-    void storesTheLeadingNumberWhenItFitsTheField_data();
-    void storesTheLeadingNumberWhenItFitsTheField();
+    void storesAWholeNumberWhenItFitsTheField_data();
+    void storesAWholeNumberWhenItFitsTheField();
     void stopsAtTheFirstTextThatDoesNotFitKeepingTheFieldsBefore();
     void storesAllFiveFieldsWhenEveryTextFits();
     void tellsTheUserAValueIsTooHighInAnErrorBox();
+    void tellsTheUserWhichFieldIsNotAWholeNumber();
 };
 
 void TstPostDetails::showsEachValueAsAWholeDecimalNumber()
@@ -108,50 +110,56 @@ void TstPostDetails::turnsATextAboveItsLimitIntoZeroWhileTyping()
     QCOMPARE(kv::postBoxTextAfterChange(field, text), after);
 }
 
-void TstPostDetails::storesTheLeadingNumberWhenItFitsTheField_data()
+void TstPostDetails::storesAWholeNumberWhenItFitsTheField_data()
 {
+    // A text that is not a whole number is refused, never read by its
+    // leading number: these values are written into the map.
     QTest::addColumn<PostField>("field");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("fits");
+    QTest::addColumn<int>("status");
     QTest::addColumn<qint64>("value");
-    QTest::newRow("tile 1234") << PostField::TileOffset << "1234" << true << qint64(1234);
-    QTest::newRow("tile 12-3") << PostField::TileOffset << "12-3" << true << qint64(12);
-    QTest::newRow("tile empty") << PostField::TileOffset << "" << true << qint64(0);
-    QTest::newRow("tile letters") << PostField::TileOffset << "abc" << true << qint64(0);
-    QTest::newRow("tile spaced digits") << PostField::TileOffset << " 1 2" << true << qint64(12);
+    const int fits = kv::WholeNumber::Fits, notWhole = kv::WholeNumber::NotWhole;
+    const int low = kv::WholeNumber::TooLow, high = kv::WholeNumber::TooHigh;
+    QTest::newRow("tile 1234") << PostField::TileOffset << "1234" << fits << qint64(1234);
+    QTest::newRow("tile 12-3") << PostField::TileOffset << "12-3" << notWhole << qint64(0);
+    QTest::newRow("tile empty") << PostField::TileOffset << "" << notWhole << qint64(0);
+    QTest::newRow("tile letters") << PostField::TileOffset << "abc" << notWhole << qint64(0);
+    QTest::newRow("tile digits then letters") << PostField::TileOffset << "12abc" << notWhole << qint64(0);
+    QTest::newRow("tile spaced digits") << PostField::TileOffset << " 1 2" << notWhole << qint64(0);
+    QTest::newRow("tile blanks around") << PostField::TileOffset << " 7 " << fits << qint64(7);
+    QTest::newRow("tile pasted line") << PostField::TileOffset << "7\r\n" << fits << qint64(7);
     QTest::newRow("tile 32-bit top")
-        << PostField::TileOffset << "2147483647" << true << qint64(2147483647);
-    QTest::newRow("tile beyond 32 bits") << PostField::TileOffset << "2147483648" << false << qint64(0);
+        << PostField::TileOffset << "2147483647" << fits << qint64(2147483647);
+    QTest::newRow("tile beyond 32 bits") << PostField::TileOffset << "2147483648" << high << qint64(0);
     QTest::newRow("tile 32-bit bottom pasted")
-        << PostField::TileOffset << "-2147483648" << true << qint64(-2147483647 - 1);
-    QTest::newRow("elevation -500") << PostField::Elevation << "-500" << true << qint64(-500);
-    QTest::newRow("elevation minus alone") << PostField::Elevation << "-" << true << qint64(0);
-    QTest::newRow("elevation 32767") << PostField::Elevation << "32767" << true << qint64(32767);
-    QTest::newRow("elevation 32768") << PostField::Elevation << "32768" << false << qint64(0);
-    QTest::newRow("elevation -32768") << PostField::Elevation << "-32768" << true << qint64(-32768);
-    QTest::newRow("elevation -32769") << PostField::Elevation << "-32769" << false << qint64(0);
-    QTest::newRow("elevation half down to even") << PostField::Elevation << "2.5" << true << qint64(2);
-    QTest::newRow("elevation half up to even") << PostField::Elevation << "3.5" << true << qint64(4);
-    QTest::newRow("elevation 32767.5 rounds out") << PostField::Elevation << "32767.5" << false << qint64(0);
-    QTest::newRow("palette 255") << PostField::Palette << "255" << true << qint64(255);
-    QTest::newRow("palette 256") << PostField::Palette << "256" << false << qint64(0);
-    QTest::newRow("palette -1 pasted") << PostField::Palette << "-1" << false << qint64(0);
-    QTest::newRow("palette -0.4 rounds to 0") << PostField::Palette << "-0.4" << true << qint64(0);
-    QTest::newRow("x1 0") << PostField::X1 << "0" << true << qint64(0);
-    QTest::newRow("x1 -5 pasted") << PostField::X1 << "-5" << false << qint64(0);
-    QTest::newRow("x2 200") << PostField::X2 << "200" << true << qint64(200);
-    QTest::newRow("x2 70000") << PostField::X2 << "70000" << false << qint64(0);
+        << PostField::TileOffset << "-2147483648" << fits << qint64(-2147483647 - 1);
+    QTest::newRow("elevation -500") << PostField::Elevation << "-500" << fits << qint64(-500);
+    QTest::newRow("elevation minus alone") << PostField::Elevation << "-" << notWhole << qint64(0);
+    QTest::newRow("elevation 32767") << PostField::Elevation << "32767" << fits << qint64(32767);
+    QTest::newRow("elevation 32768") << PostField::Elevation << "32768" << high << qint64(0);
+    QTest::newRow("elevation -32768") << PostField::Elevation << "-32768" << fits << qint64(-32768);
+    QTest::newRow("elevation -32769") << PostField::Elevation << "-32769" << low << qint64(0);
+    QTest::newRow("elevation fraction") << PostField::Elevation << "2.5" << notWhole << qint64(0);
+    QTest::newRow("palette 255") << PostField::Palette << "255" << fits << qint64(255);
+    QTest::newRow("palette 256") << PostField::Palette << "256" << high << qint64(0);
+    QTest::newRow("palette -1 pasted") << PostField::Palette << "-1" << low << qint64(0);
+    QTest::newRow("palette -0.4") << PostField::Palette << "-0.4" << notWhole << qint64(0);
+    QTest::newRow("x1 0") << PostField::X1 << "0" << fits << qint64(0);
+    QTest::newRow("x1 -5 pasted") << PostField::X1 << "-5" << low << qint64(0);
+    QTest::newRow("x2 200") << PostField::X2 << "200" << fits << qint64(200);
+    QTest::newRow("x2 70000") << PostField::X2 << "70000" << high << qint64(0);
 }
 
-void TstPostDetails::storesTheLeadingNumberWhenItFitsTheField()
+void TstPostDetails::storesAWholeNumberWhenItFitsTheField()
 {
     QFETCH(PostField, field);
     QFETCH(QString, text);
-    QFETCH(bool, fits);
+    QFETCH(int, status);
     QFETCH(qint64, value);
 
     LxPost post = kEarlier;
-    QCOMPARE(kv::storePostField(field, text, post), fits);
+    QCOMPARE(int(kv::storePostField(field, text, post)), status);
+    const bool fits = status == kv::WholeNumber::Fits;
     LxPost expected = kEarlier;
     if (fits) {
         QCOMPARE(fieldValue(post, field), value);
@@ -172,18 +180,19 @@ void TstPostDetails::stopsAtTheFirstTextThatDoesNotFitKeepingTheFieldsBefore()
     const kv::PostTexts texts{"5", "32768", "7", "8", "9"};
     const auto failed = kv::storePostTexts(texts, post);
     QVERIFY(failed.has_value());
-    QCOMPARE(*failed, PostField::Elevation);
+    QCOMPARE(failed->field, PostField::Elevation);
+    QCOMPARE(failed->status, kv::WholeNumber::TooHigh);
     QCOMPARE(post, (LxPost{5, kEarlier.Elevation, kEarlier.Palette, kEarlier.X1, kEarlier.X2}));
 
     post = kEarlier;
-    QCOMPARE(kv::storePostTexts({"1", "2", "3", "4", "-1"}, post), PostField::X2);
+    QCOMPARE(kv::storePostTexts({"1", "2", "3", "4", "-1"}, post)->field, PostField::X2);
     QCOMPARE(post, (LxPost{1, 2, 3, 4, kEarlier.X2}));
 }
 
 void TstPostDetails::storesAllFiveFieldsWhenEveryTextFits()
 {
     LxPost post = kEarlier;
-    QVERIFY(!kv::storePostTexts({"4096", "-500", "255", "0", "12-3"}, post));
+    QVERIFY(!kv::storePostTexts({"4096", "-500", "255", "0", " 12 "}, post));
     QCOMPARE(post, (LxPost{4096, -500, 255, 0, 12}));
 }
 
@@ -200,6 +209,23 @@ void TstPostDetails::tellsTheUserAValueIsTooHighInAnErrorBox()
     QCOMPARE(call.title, QStringLiteral("Error!"));
     QCOMPARE(call.buttons, kv::MsgButtons::OK);
     QCOMPARE(call.icon, kv::MsgIcon::None);
+}
+
+void TstPostDetails::tellsTheUserWhichFieldIsNotAWholeNumber()
+{
+    kv::test::DialogScript script;
+    script.answerMessage(kv::MsgAnswer::OK).answerMessage(kv::MsgAnswer::OK).answerMessage(kv::MsgAnswer::OK);
+    kv::showPostFieldRefused({PostField::TileOffset, kv::WholeNumber::NotWhole});
+    kv::showPostFieldRefused({PostField::X1, kv::WholeNumber::NotWhole});
+    kv::showPostFieldRefused({PostField::Palette, kv::WholeNumber::TooLow});
+    QVERIFY(script.verify());
+    QCOMPARE(script.calls().at(0).text,
+             QStringLiteral("The value of \"Tile Offset\" is not a whole number. Please correct it"));
+    QCOMPARE(script.calls().at(0).title, QStringLiteral("Error!"));
+    QCOMPARE(script.calls().at(0).buttons, kv::MsgButtons::OK);
+    QCOMPARE(script.calls().at(0).icon, kv::MsgIcon::None);
+    QCOMPARE(script.calls().at(1).text, kv::notWholeNumberText("X1"));
+    QCOMPARE(script.calls().at(2).text, kv::kPostValueTooHighText); // a pasted -1: beyond the field
 }
 
 QTEST_GUILESS_MAIN(TstPostDetails)

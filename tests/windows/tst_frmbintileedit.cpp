@@ -4,6 +4,7 @@
 // options dialog.
 #include "core/programstate.h"
 #include "core/texturebin.h"
+#include "core/wholenumbermessage.h"
 #include "core/ui/forms.h"
 #include "editor/ui/frmkvtilepal.h"
 #include "editor/ui/undocommands.h"
@@ -11,6 +12,7 @@
 #include "tests/fixtures/fixturefile.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/failingdisk.h"
+#include "tests/windows/pastetext.h"
 #include "tests/windows/tst_frmkvmap_theater.h"
 #include "tileset/ui/frmbinoptions.h"
 #include "tileset/ui/frmbintileedit.h"
@@ -121,6 +123,8 @@ private slots:
     void deleteUnusedDdsAsksTwiceAndDeletesOnlyUnusedFiles_data();
     void deleteUnusedDdsAsksTwiceAndDeletesOnlyUnusedFiles();
     void optionsOkStoresCancelKeepsAndSizesStopAt32767();
+    void optionsRefuseASizeThatIsNotAWholeNumber_data();
+    void optionsRefuseASizeThatIsNotAWholeNumber();
     void openKelvaneRedrawsTheMapAndRefillsThePalette();
     void theMapShowsTheSameTerrainAfterAMoveAndADelete();
     void locateFromTheMapOpensTheListsWithFreshUseCounts();
@@ -468,7 +472,6 @@ void TstFrmBINTileEdit::optionsOkStoresCancelKeepsAndSizesStopAt32767()
     QCOMPARE(s.M_Tile, int16_t(64));
     {
         FrmBINOPtions dialog;
-        dialog.txtM->clear();
         dialog.txtL->setText(QStringLiteral("32767"));
         dialog.chkAutomaticallyCorrect->setChecked(true);
         dialog.OptAfterSelected_1->setChecked(true);
@@ -476,9 +479,61 @@ void TstFrmBINTileEdit::optionsOkStoresCancelKeepsAndSizesStopAt32767()
     }
     QCOMPARE(s.Auto_L2, int16_t(-1));
     QCOMPARE(s.Def_Insert_After, int16_t(0));
-    QCOMPARE(s.M_Tile, int16_t(0));
+    QCOMPARE(s.M_Tile, int16_t(64));
     QCOMPARE(s.L_Tile, int16_t(32767));
     QCOMPARE(s.T_Tile, int16_t(16));
+}
+
+void TstFrmBINTileEdit::optionsRefuseASizeThatIsNotAWholeNumber_data()
+{
+    // Pasted; the box refuses a paste that is not digits, so only an emptied
+    // box reaches OK. An empty message means the size is stored.
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("M emptied") << "txtM" << "" << kv::notWholeNumberText("M Tile Size") << 64;
+    QTest::newRow("L emptied") << "txtL" << "" << kv::notWholeNumberText("L Tile Size") << 32;
+    QTest::newRow("M letters: the paste is refused") << "txtM" << "abc" << QString() << 64;
+    QTest::newRow("M digits then letters: the paste is refused") << "txtM" << "12abc" << QString() << 64;
+    QTest::newRow("M blanks around: the paste is refused") << "txtM" << " 7 " << QString() << 64;
+    QTest::newRow("M -1: the paste is refused") << "txtM" << "-1" << QString() << 64;
+    QTest::newRow("M 128") << "txtM" << "128" << QString() << 128;
+}
+
+void TstFrmBINTileEdit::optionsRefuseASizeThatIsNotAWholeNumber()
+{
+    QFETCH(QString, boxName);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    QFETCH(int, stored);
+    kv::test::ProgramRun run;
+    kv::SettingsRecord &s = kv::state().Settings;
+    s.Auto_L2 = 0;
+    s.M_Tile = 64;
+    s.L_Tile = 32;
+    FrmBINOPtions dialog;
+    dialog.show();
+    kv::test::pasteInto(dialog.findChild<QLineEdit *>(boxName), pasted);
+    dialog.chkAutomaticallyCorrect->setChecked(true);
+    kv::test::DialogScript script;
+    if (!message.isEmpty())
+        script.answerMessage(MsgAnswer::OK);
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    if (!script.verify())
+        return;
+    QCOMPARE(boxName == "txtM" ? s.M_Tile : s.L_Tile, int16_t(stored));
+    if (message.isEmpty()) {
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(s.Auto_L2, int16_t(-1));
+        return;
+    }
+    QCOMPARE(script.calls().at(0).text, message);
+    QCOMPARE(script.calls().at(0).title, kv::kNotWholeNumberTitle);
+    QVERIFY(dialog.isVisible()); // open for the correction
+    QCOMPARE(s.Auto_L2, int16_t(0)); // nothing stored
+    QCOMPARE(s.M_Tile, int16_t(64));
+    QCOMPARE(s.L_Tile, int16_t(32));
 }
 
 void TstFrmBINTileEdit::openKelvaneRedrawsTheMapAndRefillsThePalette()

@@ -2,9 +2,11 @@
 // boxes and the buttons, applied on OK only, and the map drawn in it.
 #include "core/programstate.h"
 #include "core/ui/backcolor.h"
+#include "core/wholenumbermessage.h"
 #include "editor/ui/frmkvheightcols.h"
 #include "tests/support/dialogscript.h"
 #include "tests/windows/colourdialogs_fixture.h"
+#include "tests/windows/pastetext.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -76,6 +78,8 @@ private slots:
     void theBoxesTakeOnlyDigitsAndSelectTheirTextOnFocus();
     void aPastedNumberBeyond32BitsIsClamped_data();
     void aPastedNumberBeyond32BitsIsClamped();
+    void addAndChangeRefuseATextThatIsNotAWholeNumber_data();
+    void addAndChangeRefuseATextThatIsNotAWholeNumber();
     void pureRedIsListedAsFFAndComesBackTheSameOnOK();
     void okAppliesTheListTheChoiceAndTheSingleColour();
     void cancelAndTheCloseBoxApplyNothing_data();
@@ -181,8 +185,9 @@ void TstFrmKVHeightCols::deletingTheLastRowEmptiesTheBoxesAndAddMakesRowOne()
     click(d.cmdChange); // no row: both do nothing
     QVERIFY(listed(d).isEmpty());
 
+    typeInto(d.txtMin, "0");
     typeInto(d.txtMax, "50");
-    click(d.cmdAdd); // an empty box counts 0
+    click(d.cmdAdd);
     QCOMPARE(listed(d), QStringList{"1,0,50,0"});
     QCOMPARE(shown(d), QStringLiteral("1:0-50:0"));
 }
@@ -246,7 +251,6 @@ void TstFrmKVHeightCols::aPastedNumberBeyond32BitsIsClamped_data()
     QTest::newRow("above") << "99999999999" << "2147483647";
     QTest::newRow("far above") << "123456789012345678901234567890" << "2147483647";
     QTest::newRow("below") << "-99999999999" << "-2147483648";
-    QTest::newRow("leading number") << "12abc" << "12";
 }
 
 void TstFrmKVHeightCols::aPastedNumberBeyond32BitsIsClamped()
@@ -264,6 +268,58 @@ void TstFrmKVHeightCols::aPastedNumberBeyond32BitsIsClamped()
     QCOMPARE(kv::state().Settings.HeightColorList.at(1).Max, listedAs.toInt());
 }
 
+void TstFrmKVHeightCols::addAndChangeRefuseATextThatIsNotAWholeNumber_data()
+{
+    // Pasted into one box, the other holding a good number; an empty
+    // message means the band is taken.
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("intoMax");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("listedAs");
+    const QString min = kv::notWholeNumberText("Min Alt"), max = kv::notWholeNumberText("Max Alt");
+    QTest::newRow("add: letters") << "cmdAdd" << false << "abc" << min << "";
+    QTest::newRow("add: empty") << "cmdAdd" << true << "" << max << "";
+    QTest::newRow("change: digits then letters") << "cmdChange" << false << "12abc" << min << "";
+    QTest::newRow("change: two pasted lines") << "cmdChange" << true << "1\n2" << max << "";
+    QTest::newRow("change: fraction") << "cmdChange" << true << "2.5" << max << "";
+    QTest::newRow("change: blanks around") << "cmdChange" << false << " 7 " << QString() << "7";
+    QTest::newRow("change: below sea level") << "cmdChange" << false << "-1" << QString() << "-1";
+}
+
+void TstFrmKVHeightCols::addAndChangeRefuseATextThatIsNotAWholeNumber()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, intoMax);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    QFETCH(QString, listedAs);
+    FrmKVHeightCols d;
+    d.show();
+    const QStringList before = listed(d);
+    d.txtMin->setText("40");
+    d.txtMax->setText("60");
+    kv::test::pasteInto(intoMax ? d.txtMax : d.txtMin, pasted);
+    kv::test::DialogScript script;
+    if (!message.isEmpty())
+        script.answerMessage(kv::MsgAnswer::OK);
+    click(d.findChild<QPushButton *>(button));
+    if (!script.verify())
+        return;
+    if (message.isEmpty()) {
+        QCOMPARE(listed(d).at(0), QStringLiteral("1,%1,60,FF").arg(listedAs));
+        return;
+    }
+    QCOMPARE(script.calls().at(0).text, message);
+    QCOMPARE(script.calls().at(0).title, kv::kNotWholeNumberTitle);
+    QCOMPARE(listed(d), before);
+    click(d.cmdOK);
+    const Rows &applied = kv::state().Settings.HeightColorList;
+    QCOMPARE(applied.size(), kThree.size());
+    for (std::size_t i = 1; i < kThree.size(); ++i)
+        QVERIFY(applied[i].Col == kThree[i].Col && applied[i].Min == kThree[i].Min && applied[i].Max == kThree[i].Max);
+}
+
 void TstFrmKVHeightCols::pureRedIsListedAsFFAndComesBackTheSameOnOK()
 {
     kv::state().Settings.HeightColorList = Rows(1);
@@ -272,6 +328,7 @@ void TstFrmKVHeightCols::pureRedIsListedAsFFAndComesBackTheSameOnOK()
     kv::test::DialogScript script;
     script.answerColor(0x0000FF);
     click(d.cmdCol);
+    typeInto(d.txtMin, "0");
     typeInto(d.txtMax, "300");
     click(d.cmdAdd);
     QVERIFY(script.verify());

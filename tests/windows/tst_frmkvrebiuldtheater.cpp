@@ -9,6 +9,7 @@
 #include "tests/fixtures/fixturefile.h"
 #include "tests/fixtures/levelpairs.h"
 #include "tests/support/dialogscript.h"
+#include "tests/windows/pastetext.h"
 #include "tests/windows/tst_frmkvmain_fixture.h"
 
 #include <QApplication>
@@ -385,6 +386,16 @@ void TstFrmKVRebiuldTheater::aTickedRunRefusesABadSizeOrWidthBeforeWriting_data(
     QTest::newRow("empty") << 128 << "" << "The fartile size must be a multiple of 8 from 8 to 256.";
     QTest::newRow("20") << 128 << "20" << "The fartile size must be a multiple of 8 from 8 to 256.";
     QTest::newRow("264") << 128 << "264" << "The fartile size must be a multiple of 8 from 8 to 256.";
+    // Pasted: the size is written into every far tile's file, so a text that
+    // is not a whole number is refused, never read by its leading digits.
+    QTest::newRow("letters") << 128 << "abc" << "The fartile size must be a multiple of 8 from 8 to 256.";
+    QTest::newRow("a fitting size then letters") << 128 << "16abc"
+                                                 << "The fartile size must be a multiple of 8 from 8 to 256.";
+    QTest::newRow("two pasted lines") << 128 << "32\n64" << "The fartile size must be a multiple of 8 from 8 to 256.";
+    QTest::newRow("a fitting size with a fraction") << 128 << "32.4"
+                                                    << "The fartile size must be a multiple of 8 from 8 to 256.";
+    QTest::newRow("-8") << 128 << "-8" << "The fartile size must be a multiple of 8 from 8 to 256.";
+    QTest::newRow("beyond 32 bits") << 128 << "4294967328" << "The fartile size must be a multiple of 8 from 8 to 256.";
     QTest::newRow("width 64") << 64 << "32"
                               << "Levels L3 to L5 need a map width that is a multiple of 128; this theater's is 64.";
 }
@@ -397,8 +408,10 @@ void TstFrmKVRebiuldTheater::aTickedRunRefusesABadSizeOrWidthBeforeWriting()
     kv::test::LoadedEditor e(mapWidth);
     FrmKVRebiuldTheater *tool = openTool(e);
     tool->chkMakeL3->setChecked(true);
-    tool->txtFarSize->setText(size);
+    kv::test::pasteInto(tool->txtFarSize, size);
     const auto before = kv::fixtures::filesIn(terrainOf(e));
+    const QString textureFolder = QFileInfo(e.theater.TextureBinPath).absolutePath();
+    const auto texturesBefore = kv::fixtures::filesIn(textureFolder);
     kv::test::DialogScript script;
     script.answerMessage(kv::MsgAnswer::OK);
     click(tool->cmdStart);
@@ -406,6 +419,7 @@ void TstFrmKVRebiuldTheater::aTickedRunRefusesABadSizeOrWidthBeforeWriting()
     QCOMPARE(script.calls().at(0).text, message);
     QCOMPARE(script.calls().at(0).title, "Error!");
     QCOMPARE(kv::fixtures::filesIn(terrainOf(e)), before);
+    QCOMPARE(kv::fixtures::filesIn(textureFolder), texturesBefore);
     QVERIFY(tool->Frame1->isEnabled());
 }
 

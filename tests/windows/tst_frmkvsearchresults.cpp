@@ -2,11 +2,13 @@
 // boxes and "Set All Selected", and its refusal to start a list command
 // while a search or another list command runs.
 #include "core/programstate.h"
+#include "core/wholenumbermessage.h"
 #include "core/ui/forms.h"
 #include "editor/postdetails.h"
 #include "editor/searchresultsmodel.h"
 #include "editor/ui/frmkvsearchresults.h"
 #include "tests/support/dialogscript.h"
+#include "tests/windows/pastetext.h"
 #include "tests/windows/tst_frmkvmain_fixture.h"
 
 #include <QHeaderView>
@@ -87,6 +89,8 @@ private slots:
     void setAllSelectedWritesTheChosenFieldsIntoTickedPostsOnly();
     void setAllSelectedRefusesAValueTooHighAndWritesNothing_data();
     void setAllSelectedRefusesAValueTooHighAndWritesNothing();
+    void setAllSelectedRefusesATextThatIsNotAWholeNumber_data();
+    void setAllSelectedRefusesATextThatIsNotAWholeNumber();
     void setAllSelectedSkipsPostsNoLongerOnTheMap();
     void listCommandsRefuseToStartWhileASearchRuns();
     void listCommandsRefuseToStartInsideEachOther();
@@ -304,6 +308,78 @@ void TstFrmKVSearchResults::setAllSelectedRefusesAValueTooHighAndWritesNothing()
     QVERIFY(kv::state().LxArr == before);
     QCOMPARE(r.e.main->L2Changed, int16_t(0));
     QCOMPARE(r.e.redraws->count(), 0);
+}
+
+void TstFrmKVSearchResults::setAllSelectedRefusesATextThatIsNotAWholeNumber_data()
+{
+    // The text is pasted (typing drops letters); a fitting value is chosen
+    // beside it, so a write before the check would show. An empty message
+    // means the value is written.
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("written");
+    const QString tooHigh = kv::kPostValueTooHighText;
+    QTest::newRow("tile: letters") << 0 << "abc" << kv::notWholeNumberText("Tile Offset") << 0;
+    QTest::newRow("tile: digits then letters") << 0 << "12abc" << kv::notWholeNumberText("Tile Offset") << 0;
+    QTest::newRow("tile: two pasted lines") << 0 << "12\n34" << kv::notWholeNumberText("Tile Offset") << 0;
+    QTest::newRow("tile: fraction") << 0 << "2.5" << kv::notWholeNumberText("Tile Offset") << 0;
+    QTest::newRow("tile: beyond 32 bits") << 0 << "99999999999" << tooHigh << 0;
+    QTest::newRow("tile: blanks around") << 0 << " 7 " << QString() << 7;
+    QTest::newRow("tile: a line with its newline") << 0 << "4000\n" << QString() << 4000;
+    QTest::newRow("elevation: letters") << 1 << "abc" << kv::notWholeNumberText("Elevation") << 0;
+    QTest::newRow("elevation: minus alone") << 1 << "-" << kv::notWholeNumberText("Elevation") << 0;
+    QTest::newRow("elevation: -1") << 1 << "-1" << QString() << -1;
+    QTest::newRow("elevation: below 16 bits") << 1 << "-32769" << tooHigh << 0;
+    QTest::newRow("palette: -1") << 2 << "-1" << tooHigh << 0;
+    QTest::newRow("palette: digits then letters") << 2 << "12abc" << kv::notWholeNumberText("Palette") << 0;
+    QTest::newRow("X1: letters") << 3 << "abc" << kv::notWholeNumberText("X1") << 0;
+    QTest::newRow("X2: hexadecimal") << 4 << "&H10" << kv::notWholeNumberText("X2") << 0;
+}
+
+void TstFrmKVSearchResults::setAllSelectedRefusesATextThatIsNotAWholeNumber()
+{
+    QFETCH(int, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    QFETCH(int, written);
+    const int32_t a = serial(1, 1), b = serial(2, 1);
+    ResultsRun r({a, b});
+    post(a) = {11, -5, 1, 2, 3};
+    post(b) = {12, 6, 4, 5, 6};
+    const kv::LxArray before = kv::state().LxArr;
+    click(r.w->chkSelectAll);
+    const int goodField = field == 2 ? 3 : 2;
+    r.choose(goodField, "9");
+    click(r.w->Check1[std::size_t(field)]);
+    kv::test::pasteInto(r.w->Text1[std::size_t(field)], pasted);
+    kv::test::DialogScript script;
+    if (!message.isEmpty())
+        script.answerMessage(kv::MsgAnswer::OK);
+    click(r.w->Command1);
+    if (!script.verify())
+        return;
+
+    if (message.isEmpty()) {
+        QVERIFY(script.calls().isEmpty());
+        kv::LxPost expected = before[std::size_t(a) - 1];
+        expected.Palette = 9;
+        if (field == 0)
+            expected.TileOffset = written;
+        else
+            expected.Elevation = int16_t(written);
+        QCOMPARE(post(a), expected);
+        QCOMPARE(r.e.main->L2Changed, int16_t(-1));
+        return;
+    }
+    QCOMPARE(script.calls().size(), 1);
+    QCOMPARE(script.calls().at(0).text, message);
+    QCOMPARE(script.calls().at(0).title, QString("Error!"));
+    QCOMPARE(script.calls().at(0).buttons, kv::MsgButtons::OK);
+    QVERIFY(kv::state().LxArr == before);
+    QCOMPARE(r.e.main->L2Changed, int16_t(0));
+    QCOMPARE(r.e.redraws->count(), 0);
+    QCOMPARE(r.w->Text1[std::size_t(field)]->text(), pasted); // left for the user to correct
 }
 
 void TstFrmKVSearchResults::setAllSelectedSkipsPostsNoLongerOnTheMap()

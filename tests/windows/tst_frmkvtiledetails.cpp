@@ -1,5 +1,7 @@
 #include "editor/ui/frmkvtiledetails.h"
+#include "core/wholenumbermessage.h"
 #include "tests/support/dialogscript.h"
+#include "tests/windows/pastetext.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -63,6 +65,8 @@ private slots:
     void updatesNegativeAndBareMinusElevations();
     void elevation32768StaysAndUpdateRefusesItWithTheMessage();
     void aPastedNegativePaletteIsRefusedOnUpdate();
+    void updateRefusesATextThatIsNotAWholeNumberNamingItsBox_data();
+    void updateRefusesATextThatIsNotAWholeNumberNamingItsBox();
     void level0ModeEditsOnlyTheElevationAndMarksTheLevel0GridChanged();
     void closingWithoutUpdateReportsNotAcceptedAfterAnEarlierUpdate_data();
     void closingWithoutUpdateReportsNotAcceptedAfterAnEarlierUpdate();
@@ -223,8 +227,6 @@ void TstFrmKVTileDetails::updatesNegativeAndBareMinusElevations_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("elevation");
     QTest::newRow("-500") << "-500" << -500;
-    QTest::newRow("minus alone") << "-" << 0;
-    QTest::newRow("empty") << "" << 0;
     QTest::newRow("lowest") << "-32768" << -32768;
 }
 
@@ -294,6 +296,81 @@ void TstFrmKVTileDetails::aPastedNegativePaletteIsRefusedOnUpdate()
     clickButton(dlg, "Command1");
     QVERIFY(!FrmKVTileDetails::PostEditAccepted);
     QVERIFY(!dlg.isVisible());
+}
+
+void TstFrmKVTileDetails::updateRefusesATextThatIsNotAWholeNumberNamingItsBox_data()
+{
+    // Pasted, or typed where the box takes the characters; an empty message
+    // means the value is taken.
+    QTest::addColumn<bool>("level0");
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("value");
+    const QString tile = kv::notWholeNumberText("Tile Offset");
+    const QString elevation = kv::notWholeNumberText("Elevation");
+    QTest::newRow("tile: letters") << false << "Text1" << "abc" << tile << 0;
+    QTest::newRow("tile: empty") << false << "Text1" << "" << tile << 0;
+    QTest::newRow("tile: digits then letters") << false << "Text1" << "12abc" << tile << 0;
+    QTest::newRow("tile: two pasted lines") << false << "Text1" << "1\n2" << tile << 0;
+    QTest::newRow("tile: beyond 32 bits") << false << "Text1" << "2147483648" << kTooHigh << 0;
+    QTest::newRow("tile: blanks around") << false << "Text1" << " 7 " << QString() << 7;
+    QTest::newRow("tile: a line with its newline") << false << "Text1" << "77\r\n" << QString() << 77;
+    QTest::newRow("elevation: minus alone") << false << "Text2" << "-" << elevation << 0;
+    QTest::newRow("elevation: empty") << false << "Text2" << "" << elevation << 0;
+    QTest::newRow("elevation: inner minus") << false << "Text2" << "12-3" << elevation << 0;
+    QTest::newRow("elevation: fraction") << false << "Text2" << "2.5" << elevation << 0;
+    QTest::newRow("elevation: -1") << false << "Text2" << "-1" << QString() << -1;
+    QTest::newRow("palette: letters") << false << "Text3" << "abc" << kv::notWholeNumberText("Palette") << 0;
+    QTest::newRow("x1: empty") << false << "Text4" << "" << kv::notWholeNumberText("X1") << 0;
+    QTest::newRow("x2: digits then letters") << false << "Text5" << "9z" << kv::notWholeNumberText("X2") << 0;
+    QTest::newRow("level 0 elevation: letters") << true << "Text2" << "abc" << elevation << 0;
+    QTest::newRow("level 0 elevation: empty") << true << "Text2" << "" << elevation << 0;
+    QTest::newRow("level 0 elevation: below 16 bits") << true << "Text2" << "-40000" << kTooHigh << 0;
+    QTest::newRow("level 0 elevation: blanks around") << true << "Text2" << " -12 " << QString() << -12;
+}
+
+void TstFrmKVTileDetails::updateRefusesATextThatIsNotAWholeNumberNamingItsBox()
+{
+    QFETCH(bool, level0);
+    QFETCH(QString, boxName);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(int, value);
+    kv::test::DialogScript script;
+    if (!message.isEmpty())
+        script.answerMessage(kv::MsgAnswer::OK);
+    const LxPost earlier{1, 2, 3, 4, 5};
+    FrmKVTileDetails::PostEditBuffer = earlier;
+    FrmKVTileDetails dlg(level0);
+    QSignalSpy l2(&dlg, &FrmKVTileDetails::L2NeedSave);
+    QSignalSpy l0(&dlg, &FrmKVTileDetails::L0NeedSave);
+    dlg.showPost(kPost);
+    dlg.open();
+    QLineEdit *text1 = box(dlg, boxName.toLatin1().constData());
+    kv::test::pasteInto(text1, text);
+    clickButton(dlg, "Command2");
+    if (!script.verify())
+        return;
+
+    if (message.isEmpty()) {
+        QVERIFY(FrmKVTileDetails::PostEditAccepted);
+        const LxPost &got = FrmKVTileDetails::PostEditBuffer;
+        QCOMPARE(boxName == "Text1" ? got.TileOffset : int(got.Elevation), value);
+        return;
+    }
+    QCOMPARE(script.calls().size(), 1);
+    QCOMPARE(script.calls().at(0).text, message);
+    QCOMPARE(script.calls().at(0).title, QStringLiteral("Error!"));
+    QCOMPARE(script.calls().at(0).buttons, kv::MsgButtons::OK);
+    QVERIFY(dlg.isVisible());
+    QVERIFY(!FrmKVTileDetails::PostEditAccepted);
+    QCOMPARE(l2.count() + l0.count(), 0);
+    QCOMPARE(text1->text(), text); // left for the user to correct
+
+    // Closing now writes nothing: the caller takes the buffer only when accepted.
+    clickButton(dlg, "Command1");
+    QVERIFY(!FrmKVTileDetails::PostEditAccepted);
 }
 
 void TstFrmKVTileDetails::level0ModeEditsOnlyTheElevationAndMarksTheLevel0GridChanged()

@@ -8,9 +8,11 @@
 #include "core/ui/forms.h"
 #include "core/ui/module1.h"
 #include "core/version.h"
+#include "core/wholenumbermessage.h"
 #include "tests/fixtures/colormapencoder.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/failingdisk.h"
+#include "tests/windows/pastetext.h"
 #include "tests/windows/programfixture.h"
 
 #include <QApplication>
@@ -101,6 +103,8 @@ private slots:
     void aClickChangesOneEntryColour();
     void cancellingTheColourDialogChangesNothingButStopsTheFlash();
     void theDetailsDialogSetsTheEntryClampedTo255();
+    void theDetailsDialogRefusesATextThatIsNotAWholeNumber_data();
+    void theDetailsDialogRefusesATextThatIsNotAWholeNumber();
     void closingADialogCountsAsCancel();
     void setAllSameColorKeepsAlphaAndStartsFromTheLastColour();
     void changeAllAlpha_data();
@@ -188,8 +192,8 @@ void TstFrmMAPMain::anUnchangedSaveKeepsEveryByte()
 void TstFrmMAPMain::saveStoresTheBoxesAndClearsTheStar()
 {
     EditorRun e;
-    e.editor->Text1.at(6)->setText(QStringLiteral("2.5"));
-    e.editor->Text1.at(7)->setText(QStringLiteral("3.5"));
+    e.editor->Text1.at(6)->setText(QStringLiteral("2"));
+    e.editor->Text1.at(7)->setText(QStringLiteral("4"));
     e.editor->Text1.at(17)->setText(QStringLiteral("-12.25"));
     QTest::mouseClick(e.editor->cmdSaveMAP, Qt::LeftButton);
     const kv::MapFileRecord saved = kv::readMapFile(e.path);
@@ -213,6 +217,10 @@ void TstFrmMAPMain::aBadBoxIsNamedAndNothingIsStored_data()
     QTest::newRow("beyond 32 bits") << 13 << "12345678901" << "L5 Map Height";
     QTest::newRow("beyond single precision") << 16 << "1" + QString(40, u'0') << "Feet between MEA Points";
     QTest::newRow("pasted letters") << 20 << "12ab" << "Flags";
+    QTest::newRow("fraction in a whole-number box") << 6 << "2.5" << "L2 Map Width";
+    QTest::newRow("emptied whole-number box") << 3 << "" << "L0 Map Height";
+    QTest::newRow("emptied real box") << 14 << "" << "Longtitude";
+    QTest::newRow("two pasted lines") << 0 << "1\n2" << "MEA Map Width";
 }
 
 void TstFrmMAPMain::aBadBoxIsNamedAndNothingIsStored()
@@ -400,7 +408,7 @@ void TstFrmMAPMain::theDetailsDialogSetsTheEntryClampedTo255()
         shownRed = d->Text1->text();
         d->Text1->clear();
         QTest::keyClicks(d->Text1, QStringLiteral("3x0-0")); // letters and signs are not taken
-        d->Text3->clear();
+        d->Text3->setText(QStringLiteral("0"));
         d->Text4->setText(QStringLiteral("99999999999999999999"));
         QTest::mouseClick(d->Command1, Qt::LeftButton);
     });
@@ -411,6 +419,67 @@ void TstFrmMAPMain::theDetailsDialogSetsTheEntryClampedTo255()
     QCOMPARE(kv::backColor(e.editor->Command1.at(200)), color(255, 55, 0));
     QCOMPARE(e.editor->Command1.at(200)->toolTip(), QStringLiteral("#:200 {R:255, G:55, B:0, A:255}"));
     QCOMPARE(e.editor->MAPChanged, int16_t(-1));
+}
+
+void TstFrmMAPMain::theDetailsDialogRefusesATextThatIsNotAWholeNumber_data()
+{
+    // Pasted past the key filter; an empty message means the value is taken.
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("value");
+    QTest::newRow("red: letters") << 1 << "abc" << kv::notWholeNumberText("RED") << 0;
+    QTest::newRow("green: empty") << 2 << "" << kv::notWholeNumberText("GREEN") << 0;
+    QTest::newRow("blue: digits then letters") << 3 << "12abc" << kv::notWholeNumberText("BLUE") << 0;
+    QTest::newRow("alpha: -1 is 0") << 4 << "-1" << QString() << 0;
+    QTest::newRow("alpha: two pasted lines") << 4 << "1\n2" << kv::notWholeNumberText("ALPHA") << 0;
+    QTest::newRow("red: fraction") << 1 << "2.5" << kv::notWholeNumberText("RED") << 0;
+    QTest::newRow("red: blanks around") << 1 << " 7 " << QString() << 7;
+    QTest::newRow("blue: a line with its newline") << 3 << "8\n" << QString() << 8;
+    QTest::newRow("green: above 255 is 255") << 2 << "300" << QString() << 255;
+}
+
+void TstFrmMAPMain::theDetailsDialogRefusesATextThatIsNotAWholeNumber()
+{
+    QFETCH(int, box);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    QFETCH(int, value);
+    EditorRun e;
+    const QByteArray fileBefore = kv::test::readAll(e.path);
+    const kv::PaletteEntry before = entry(200);
+    DialogScript script;
+    if (!message.isEmpty())
+        script.answerMessage(kv::MsgAnswer::OK);
+    bool stayedOpen = false;
+    onDialog<frmMAPDet>([&](frmMAPDet *d) {
+        QLineEdit *boxes[4] = {d->Text1, d->Text2, d->Text3, d->Text4};
+        kv::test::pasteInto(boxes[box - 1], pasted);
+        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        stayedOpen = d->isVisible();
+        if (stayedOpen)
+            QTest::mouseClick(d->Command2, Qt::LeftButton);
+    });
+    rightClick(e.editor->Command1.at(200));
+    if (!script.verify())
+        return;
+    if (message.isEmpty()) {
+        QVERIFY(!stayedOpen);
+        kv::PaletteEntry expected = before;
+        uint8_t *channels[4] = {&expected.R, &expected.G, &expected.B, &expected.A};
+        *channels[box - 1] = uint8_t(value);
+        QCOMPARE(entry(200), expected);
+        return;
+    }
+    QCOMPARE(script.calls().size(), 1);
+    QCOMPARE(script.calls().at(0).text, message);
+    QCOMPARE(script.calls().at(0).title, kv::kNotWholeNumberTitle);
+    QVERIFY(stayedOpen);
+    QCOMPARE(entry(200), before);
+    QCOMPARE(e.editor->MAPChanged, int16_t(0));
+    e.editor->MAPNeedSave(); // a save now writes what the editor holds
+    QTest::mouseClick(e.editor->cmdSaveMAP, Qt::LeftButton);
+    QCOMPARE(kv::test::readAll(e.path), fileBefore);
 }
 
 void TstFrmMAPMain::closingADialogCountsAsCancel()
@@ -462,31 +531,58 @@ void TstFrmMAPMain::setAllSameColorKeepsAlphaAndStartsFromTheLastColour()
 
 void TstFrmMAPMain::changeAllAlpha_data()
 {
+    // Typed, or pasted where a row says so; a refused text leaves the
+    // dialog open, and it is then cancelled.
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("paste");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("alpha");
-    QTest::newRow("300 gives 255") << "300" << true << 255;
-    QTest::newRow("empty gives 0") << "" << true << 0;
-    QTest::newRow("a long run of digits gives 255") << "123456789012345678901234567890" << true << 255;
-    QTest::newRow("17") << "17" << true << 17;
-    QTest::newRow("Cancel changes nothing") << "5" << false << -1;
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("300 gives 255") << "300" << false << true << 255 << false;
+    QTest::newRow("empty is refused") << "" << false << true << -1 << true;
+    QTest::newRow("a long run of digits gives 255") << "123456789012345678901234567890" << false << true << 255
+                                                    << false;
+    QTest::newRow("17") << "17" << false << true << 17 << false;
+    QTest::newRow("Cancel changes nothing") << "5" << false << false << -1 << false;
+    QTest::newRow("pasted letters are refused") << "abc" << true << true << -1 << true;
+    QTest::newRow("pasted digits then letters are refused") << "12abc" << true << true << -1 << true;
+    QTest::newRow("pasted -1 gives 0") << "-1" << true << true << 0 << false;
+    QTest::newRow("pasted blanks around") << " 9 " << true << true << 9 << false;
 }
 
 void TstFrmMAPMain::changeAllAlpha()
 {
     QFETCH(QString, typed);
+    QFETCH(bool, paste);
     QFETCH(bool, ok);
     QFETCH(int, alpha);
+    QFETCH(bool, refused);
     EditorRun e;
     const kv::Palette before = kv::state().ColorMap.Palette;
     QString shown;
+    DialogScript script;
+    if (refused)
+        script.answerMessage(kv::MsgAnswer::OK);
     onDialog<frmMAPSetAlpha>([&](frmMAPSetAlpha *d) {
         shown = d->Text1->text();
-        d->Text1->clear();
-        QTest::keyClicks(d->Text1, typed);
+        if (paste) {
+            kv::test::pasteInto(d->Text1, typed);
+        } else {
+            d->Text1->clear();
+            QTest::keyClicks(d->Text1, typed);
+        }
         QTest::mouseClick(ok ? d->Command1 : d->Command2, Qt::LeftButton);
+        if (d->isVisible())
+            QTest::mouseClick(d->Command2, Qt::LeftButton);
     });
     QTest::mouseClick(e.editor->Command5, Qt::LeftButton);
+    if (!script.verify())
+        return;
+    if (refused) {
+        QCOMPARE(script.calls().at(0).text, kv::notWholeNumberText("Common Alpha"));
+        QCOMPARE(script.calls().at(0).title, kv::kNotWholeNumberTitle);
+        ok = false;
+    }
     QCOMPARE(shown, QStringLiteral("255"));
     QCOMPARE(e.editor->AlphaResult, int16_t(alpha));
     for (int i = 0; i < 256; ++i) {

@@ -4,6 +4,7 @@
 #include "core/programstate.h"
 #include "core/ui/coolicon.h"
 #include "core/ui/selectalltext.h"
+#include "core/wholenumbermessage.h"
 #include "tileset/ui/tilesetcontrols.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
+#include <optional>
 
 namespace {
 
@@ -43,9 +45,15 @@ QLineEdit *sizeBox(const char *name, QGroupBox *frame, QLabel *label, const QRec
     return box;
 }
 
-int16_t sizeOf(const QLineEdit *box)
+// The size a box holds: the box takes only digits up to 32767 (a settings
+// file may have put another 16-bit value in), so only an emptied one holds
+// no size.
+std::optional<int16_t> sizeOf(const QLineEdit *box)
 {
-    return kv::toInt16Clamped(kv::leadingNumber(box->text()));
+    const kv::WholeNumber read = kv::readWholeNumber(box->text(), INT16_MIN, INT16_MAX);
+    if (read.status != kv::WholeNumber::Fits)
+        return std::nullopt;
+    return int16_t(read.value);
 }
 
 } // namespace
@@ -121,12 +129,27 @@ void FrmBINOPtions::Form_Load()
 
 void FrmBINOPtions::cmdOK_Click()
 {
+    // The sizes are kept in the settings file and used for every texture
+    // made: an emptied box is refused, the dialog stays open to correct it.
+    const struct {
+        QLineEdit *box;
+        const char *field;
+    } sizes[] = {{txtL, "L Tile Size"}, {txtM, "M Tile Size"}, {txtT, "T Tile Size"}};
+    std::optional<int16_t> read[3];
+    for (int i = 0; i < 3; ++i) {
+        read[i] = sizeOf(sizes[i].box);
+        if (!read[i]) {
+            kv::showNotWholeNumber(QString::fromLatin1(sizes[i].field));
+            sizes[i].box->setFocus();
+            return;
+        }
+    }
     kv::SettingsRecord &s = kv::state().Settings;
     s.Auto_L2 = chkAutomaticallyCorrect->isChecked() ? -1 : 0;
     s.Def_Insert_After = OptAfterSelected_0->isChecked() ? -1 : 0;
-    s.L_Tile = sizeOf(txtL);
-    s.M_Tile = sizeOf(txtM);
-    s.T_Tile = sizeOf(txtT);
+    s.L_Tile = *read[0];
+    s.M_Tile = *read[1];
+    s.T_Tile = *read[2];
     accept();
 }
 
