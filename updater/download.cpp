@@ -1,6 +1,7 @@
 #include "updater/download.h"
 
 #include "core/urlparse.h"
+#include "platform/savefile.h"
 #include "updater/httpreply.h"
 
 #include <QDir>
@@ -274,9 +275,9 @@ void Download::takeBody(const QByteArray &bytes)
     if (bytes.isEmpty() || m_completed || !m_file)
         return;
     const qint64 take = std::min<qint64>(bytes.size(), m_fileLength - m_bytesReceived);
-    if (m_file->write(bytes.constData(), take) != take)
-        throw DownloadFailure{kStartFailed, kSource,
-                              QStringLiteral("Cannot write \"%1\": %2").arg(LocalFile(), m_file->errorString())};
+    // Written past Qt's buffer, so that a disk filling part-way keeps its reason.
+    if (const QString why = writeThrough(*m_file, bytes.constData(), take); !why.isEmpty())
+        throw DownloadFailure{kStartFailed, kSource, QStringLiteral("Cannot write \"%1\": %2").arg(LocalFile(), why)};
     m_bytesReceived += take;
     if (m_bytesReceived == m_fileLength) {
         if (!m_file->flush() || m_file->error() != QFileDevice::NoError || !m_file->commit())

@@ -95,8 +95,9 @@ void writePart(const QString &source, const QString &part, const QString &target
             failWrite(out, target, QStringLiteral("cannot read \"%1\": %2").arg(source, in.errorString()));
         if (got == 0)
             break;
-        if (out.write(block.constData(), got) != got)
-            failWrite(out, target, out.errorString());
+        // Past Qt's buffer, so that a disk filling part-way keeps its reason.
+        if (const QString why = writeThrough(out, block.constData(), got); !why.isEmpty())
+            failWrite(out, target, why);
     }
     if (!out.flush())
         failWrite(out, target, out.errorString());

@@ -1,4 +1,5 @@
 // The update download against a web server on the loopback, plain and TLS.
+#include "tests/support/failingdisk.h"
 #include "tests/support/replyserver.h"
 #include "updater/download.h"
 #include "updater/httpreply.h"
@@ -98,6 +99,8 @@ private slots:
     void refusesRepliesItCannotTrustAndLeavesNoFile_data();
     void refusesRepliesItCannotTrustAndLeavesNoFile();
     void anEarlyCloseIsAnErrorAndLeavesNoFile();
+    void aDiskThatFillsSaysWhyAndLeavesNoFile_data();
+    void aDiskThatFillsSaysWhyAndLeavesNoFile();
     void cancelEndsTheDownloadAndLeavesNoFile();
     void refusesAnUnsafeLocalNameBeforeConnecting_data();
     void refusesAnUnsafeLocalNameBeforeConnecting();
@@ -297,6 +300,31 @@ void TstDownload::anEarlyCloseIsAnErrorAndLeavesNoFile()
     QCOMPARE(log.error, QString("The connection closed after 5 of 10 bytes."));
     QVERIFY(!log.events.contains("DownloadCompleted"));
     QCOMPARE(folderEntries(folder.path()), QStringList());
+}
+
+void TstDownload::aDiskThatFillsSaysWhyAndLeavesNoFile_data()
+{
+    QTest::addColumn<qint64>("leaveFree");
+    QTest::newRow("at the first byte") << qint64(0);
+    QTest::newRow("part-way") << qint64(8192);
+}
+
+void TstDownload::aDiskThatFillsSaysWhyAndLeavesNoFile()
+{
+    QFETCH(qint64, leaveFree);
+    kv::test::SmallDisk disk(256);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.skipReason()));
+    disk.fill(leaveFree);
+    const QByteArray body(64 * 1024, 'z');
+    ReplyServer server;
+    server.setReply({"HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n", body}, false);
+    Fetch f(server.port(), "/update.7z", disk.path());
+    f.d.StartDownload();
+    QVERIFY(f.log.waitForEnd());
+    QVERIFY2(f.log.error.endsWith("No space left on device"), qPrintable(f.log.error));
+    QVERIFY(!f.log.events.contains("DownloadCompleted"));
+    QVERIFY(!folderEntries(disk.path()).contains("update.7z"));
 }
 
 void TstDownload::cancelEndsTheDownloadAndLeavesNoFile()

@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/failingdisk.h"
 #include "updater/applyupdate.h"
 #include "updater/updatefolder.h"
 #include "updater/updatetransaction.h"
@@ -514,6 +515,34 @@ private slots:
         WindowsRecorder windows;
         QVERIFY(!ApplyUpdate("update.7z", windows));
         QCOMPARE(script.calls()[0].text, QStringLiteral("The update holds no installer. Update is cancelled..."));
+    }
+
+    void aCopyOntoADiskThatFillsSaysWhyAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<qint64>("leaveFree");
+        QTest::newRow("at the first byte") << qint64(0);
+        QTest::newRow("part-way") << qint64(8192);
+    }
+
+    void aCopyOntoADiskThatFillsSaysWhyAndKeepsTheOldFile()
+    {
+        QFETCH(qint64, leaveFree);
+        test::SmallDisk disk(256);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.skipReason()));
+        QTemporaryDir from;
+        const QString source = from.filePath("data.txt");
+        writeFile(source, QByteArray(64 * 1024, 'n'));
+        const QString target = disk.path() + "/data.txt";
+        writeFile(target, "old");
+        disk.fill(leaveFree);
+        try {
+            copyFileStaged(source, target);
+            QFAIL("the copy onto a full disk was reported as done");
+        } catch (const UpdateError &e) {
+            QVERIFY2(e.message().endsWith("No space left on device"), qPrintable(e.message()));
+        }
+        QCOMPARE(readFile(target), QByteArray("old"));
     }
 };
 
