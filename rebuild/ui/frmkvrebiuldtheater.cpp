@@ -9,6 +9,7 @@
 #include "core/ui/forms.h"
 #include "core/ui/selectalltext.h"
 #include "editor/ui/frmkvmain.h"
+#include "editor/ui/level0files.h"
 #include "mapview/ui/frmkvmap.h"
 #include "platform/colors.h"
 #include "platform/dialogs.h"
@@ -464,7 +465,7 @@ void FrmKVRebiuldTheater::clearSource()
 void FrmKVRebiuldTheater::cmdBrowse_Click()
 {
     kv::FileDialogOptions o;
-    o.filter = QStringLiteral("L0 Files (*.l0)|*.l0;*.L0|ELV files (*.elv)|*.elv;*.ELV");
+    o.filter = QString::fromLatin1(kv::kLevel0Filter);
     o.fileMustExist = true;
     const auto choice = kv::dialogs().openFile(o);
     if (!choice) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,6 +39,7 @@ private slots:
     void messageBoxShowsMarkupAsPlainText();
     void saveDialogAcceptsANewFileAndGivesTheChosenFilter();
     void openDialogRequiresAnExistingFileOnlyWhenAsked();
+    void openDialogListsFilesOfItsPatternInAnyLetterCase();
     void colourDialogStartsAtTheColourAndGivesTheChoiceAsBgr();
     void cancelledDialogsGiveNoChoice();
 };
@@ -133,6 +135,40 @@ void TestQtDialogs::openDialogRequiresAnExistingFileOnlyWhenAsked()
         QVERIFY(!dialogs.openFile(options).has_value());
     }
     QCOMPARE(modes, (QList<QFileDialog::FileMode>{QFileDialog::ExistingFile, QFileDialog::AnyFile}));
+}
+
+// Theater files come from Windows in any letter case: one pattern per type
+// lists them all.
+void TestQtDialogs::openDialogListsFilesOfItsPatternInAnyLetterCase()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"THEATER.L0", "small.l0", "Mixed.L0", "notes.txt"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    kv::QtDialogs dialogs;
+    QStringList types, listed;
+    whenModalShows([&](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        types = dialog->nameFilters();
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        const QModelIndex folder = model->index(dir.path());
+        QVERIFY(QTest::qWaitFor([&] { return model->rowCount(folder) >= 3; }, 5000));
+        QTest::qWait(100); // a fourth name would come with the same listing
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            listed << model->index(row, 0, folder).data().toString();
+        listed.sort();
+        dialog->reject();
+    });
+    kv::FileDialogOptions options;
+    options.filter = "L0 Files (*.l0)|*.l0|ELV files (*.elv)|*.elv";
+    options.initialDir = dir.path();
+    options.fileMustExist = true;
+    QVERIFY(!dialogs.openFile(options).has_value());
+    QCOMPARE(types, (QStringList{"L0 Files (*.l0)", "ELV files (*.elv)"}));
+    QCOMPARE(listed, (QStringList{"Mixed.L0", "THEATER.L0", "small.l0"}));
 }
 
 void TestQtDialogs::colourDialogStartsAtTheColourAndGivesTheChoiceAsBgr()
