@@ -172,16 +172,15 @@ RunInput runInput()
 
 } // namespace
 
-FrmKVRebiuldTheater::FrmKVRebiuldTheater(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+FrmKVRebiuldTheater::FrmKVRebiuldTheater(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FrmKVRebiuldTheater"));
     setWindowTitle(QStringLiteral("Rebuild Theater"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setAttribute(Qt::WA_DeleteOnClose);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
-    setFixedSize(kv::TwipsToPixels(6765, true), kv::TwipsToPixels(7545, false));
+    kv::fixWindowSize(this, QSize(kv::TwipsToPixels(6765, true), kv::TwipsToPixels(7545, false)));
     kv::SetIcon(this, QStringLiteral("DEF"), false);
 
     Frame1 = frame(this, "Frame1", QStringLiteral("Create Lx Files && fartiles"));
