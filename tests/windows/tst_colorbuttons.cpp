@@ -1,17 +1,18 @@
 // Every kind of colour button shows its colour exactly, under each style the
 // program can run with: the colour map editor's palette entries, the main
 // control window's colour buttons, the feature layers' colours, the area and
-// path colours and the height colours.
+// path colours, the height colours and the tile details' area and path colours.
 #include "colormap/ui/frmmapmain.h"
 #include "core/ui/backcolor.h"
 #include "core/ui/forms.h"
-#include "core/ui/module1.h"
 #include "editor/ui/frmkvareaspathsoptions.h"
 #include "editor/ui/frmkvfeatures.h"
 #include "editor/ui/frmkvheightcols.h"
 #include "editor/ui/frmkvmain.h"
 #include "platform/colors.h"
-#include "tests/windows/programfixture.h"
+#include "tests/windows/tst_frmkvmap_theater.h"
+#include "tileset/ui/frmbintiledet.h"
+#include "tileset/ui/frmbintileedit.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,19 +33,20 @@ private slots:
 private:
     QPushButton *buttonOfKind(const QString &kind) const;
 
-    std::unique_ptr<kv::test::ProgramRun> m_run;
+    std::unique_ptr<kv::test::MapEditorRun> m_run;
     std::unique_ptr<FrmKVHeightCols> m_heights;
     std::unique_ptr<FrmKVAreasPathsOptions> m_areas;
+    std::unique_ptr<FrmBINTileDet> m_tile;
 };
 
 void TstColorButtons::initTestCase()
 {
-    m_run = std::make_unique<kv::test::ProgramRun>();
-    Module1::LoadSettings(); // creates the windows
+    m_run = std::make_unique<kv::test::MapEditorRun>();
     const kv::Forms &f = kv::forms();
     QVERIFY(f.FrmKVMain && f.FrmKVFeatures && f.frmMAPMain);
     m_heights = std::make_unique<FrmKVHeightCols>();
     m_areas = std::make_unique<FrmKVAreasPathsOptions>();
+    m_tile.reset(FrmBINTileDet::open(1, 0, f.FrmBINTileEdit));
     for (QWidget *w : {static_cast<QWidget *>(f.FrmKVMain), static_cast<QWidget *>(f.FrmKVFeatures),
                        static_cast<QWidget *>(f.frmMAPMain), static_cast<QWidget *>(m_heights.get()),
                        static_cast<QWidget *>(m_areas.get())})
@@ -55,6 +57,7 @@ void TstColorButtons::cleanupTestCase()
 {
     m_heights.reset();
     m_areas.reset();
+    m_tile.reset();
     m_run.reset();
 }
 
@@ -77,6 +80,10 @@ QPushButton *TstColorButtons::buttonOfKind(const QString &kind) const
         return m_heights->cmdCol;
     if (kind == "single height colour")
         return m_heights->cmdDefCol;
+    if (kind == "tile area colour")
+        return m_tile->findChild<QPushButton *>("cmdAreaCol");
+    if (kind == "selected tile path colour")
+        return m_tile->findChild<QPushButton *>("CmdPathColSel");
     return nullptr;
 }
 
@@ -85,8 +92,10 @@ void TstColorButtons::aColourButtonShowsItsColourExactly_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("bgr");
-    const QStringList kinds = {"palette entry",      "grid colour", "Color..",           "feature layer colour",
-                               "area colour",        "path colour", "height band colour", "single height colour"};
+    const QStringList kinds = {"palette entry",        "grid colour",      "Color..",
+                               "feature layer colour", "area colour",      "path colour",
+                               "height band colour",   "single height colour", "tile area colour",
+                               "selected tile path colour"};
     const QList<QPair<const char *, int>> colours = {
         {"pure red", 0x0000FF}, {"12,34,56", 0x382212}, {"white", 0xFFFFFF}, {"black", 0x000000}};
     // Fusion is the default where no desktop names another; every style
