@@ -1,5 +1,6 @@
 #include "core/mdl7zip.h"
 #include "core/programstate.h"
+#include "core/textutil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,13 +38,18 @@ QString absolute(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-QString failure(const QString &job, const QString &problem, const QByteArray &output)
+// The tool's last lines that are still on the screen when it ends: where
+// it failed after a long run of progress, the rest goes to the details.
+constexpr qsizetype kToolLinesShown = 5;
+
+void fail(RunnerJobResult &job, const QString &what, const QString &problem, const QByteArray &output)
 {
-    QString text = QStringLiteral("%1 failed: %2").arg(job, problem);
-    const QString said = QString::fromLocal8Bit(output).trimmed();
-    if (!said.isEmpty())
-        text += QStringLiteral("\n\n") + said;
-    return text;
+    job.ErrorText = QStringLiteral("%1 failed: %2").arg(what, problem);
+    const QString said = QString::fromLocal8Bit(output);
+    const QStringList last = shownLines(said).mid(-kToolLinesShown);
+    if (!last.isEmpty())
+        job.ErrorText += QStringLiteral("\n\n") + last.join(u'\n');
+    job.ErrorDetails = splitLines(said.trimmed()).join(u'\n');
 }
 
 // The compressor ends with 0 also when it could not write all of its file
@@ -85,16 +91,16 @@ void compress(const QString &program, RunnerJobResult &job)
     const QString part = partName(job.Target);
     job.Process = runHidden(program, {QStringLiteral("-nomips"), QStringLiteral("-bc1a"), job.Source, part});
     if (!job.Process.ok()) {
-        job.ErrorText = failure(what, job.Process.errorText, job.Process.output);
+        fail(job, what, job.Process.errorText, job.Process.output);
     } else if (!isWholeDxt1(part)) {
-        job.ErrorText = failure(what, QStringLiteral("the compressor made no DDS file"), job.Process.output);
+        fail(job, what, QStringLiteral("the compressor made no DDS file"), job.Process.output);
     } else {
         // Replaces an existing texture in one step (QFile::rename refuses to).
         std::error_code error;
         std::filesystem::rename(nativePath(part), nativePath(job.Target), error);
         if (error)
-            job.ErrorText = failure(what, QStringLiteral("the texture cannot replace the target: %1")
-                                              .arg(QString::fromLocal8Bit(error.message())), {});
+            fail(job, what, QStringLiteral("the texture cannot replace the target: %1")
+                                .arg(QString::fromLocal8Bit(error.message())), {});
     }
     if (!job.ok())
         QFile::remove(part);
@@ -107,8 +113,8 @@ void extract(const QString &program, RunnerJobResult &job)
     job.Process = runHidden(program, {QStringLiteral("e"), QStringLiteral("-y"), QStringLiteral("-bd"),
                                       QStringLiteral("-o") + job.Target, QStringLiteral("--"), job.Source});
     if (!job.Process.ok())
-        job.ErrorText = failure(QStringLiteral("Extracting \"%1\" into \"%2\"").arg(job.Source, job.Target),
-                                job.Process.errorText, job.Process.output);
+        fail(job, QStringLiteral("Extracting \"%1\" into \"%2\"").arg(job.Source, job.Target),
+             job.Process.errorText, job.Process.output);
 }
 
 // Runs the work on worker threads, at most idealThreadCount at once, and
@@ -154,6 +160,7 @@ int finish(RunnerReport &report, RunnerReport *out)
         if (!job.ok()) {
             report.ExitCode = job.exitCode();
             report.ErrorText = job.ErrorText;
+            report.ErrorDetails = job.ErrorDetails;
             break;
         }
     const int code = report.ExitCode;
@@ -208,6 +215,7 @@ int RunNvCompress(RunnerReport *report)
             job.SupersededBy = winner.Job;
             job.Process = winner.Process;
             job.ErrorText = winner.ErrorText;
+            job.ErrorDetails = winner.ErrorDetails;
         }
     }
     return finish(run, report);

@@ -13,7 +13,8 @@ struct RunnerJobResult {
     QString Target;          // absolute; for an extraction the folder
     size_t SupersededBy = 0; // a later job with the same target ran instead (its outcome is copied here)
     ProcessResult Process;   // how the tool ended and what it wrote
-    QString ErrorText;       // empty when the job did its work; else names the job, the fault and the tool's output
+    QString ErrorText;       // empty when the job did its work; else names the job, the fault and the tool's last lines
+    QString ErrorDetails;    // with ErrorText: the tool's whole output, a line for each line or step of progress
 
     bool ok() const { return ErrorText.isEmpty(); }
     // 0 when the job did its work; the tool's exit code when it ended with
@@ -26,6 +27,7 @@ struct RunnerReport {
     std::vector<RunnerJobResult> Jobs;
     int ExitCode = 0;  // 0, or the first failing job's exitCode()
     QString ErrorText; // the first failing job's text, or why nothing ran
+    QString ErrorDetails; // the first failing job's details
 
     bool ok() const { return ErrorText.isEmpty(); }
 };

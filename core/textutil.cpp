@@ -54,4 +54,18 @@ QStringList splitLines(const QString &text)
     return lf.split(QLatin1Char('\n'));
 }
 
+QStringList shownLines(const QString &output)
+{
+    QString lf = output;
+    lf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList shown;
+    for (const QString &line : lf.split(QLatin1Char('\n'))) {
+        // A carriage return with nothing after it overwrites nothing.
+        const QStringList pieces = line.split(QLatin1Char('\r'), Qt::SkipEmptyParts);
+        if (!pieces.isEmpty() && !pieces.last().trimmed().isEmpty())
+            shown << pieces.last();
+    }
+    return shown;
+}
+
 } // namespace kv

@@ -26,4 +26,9 @@ QString NormalizeLineEnds(const QString &text);
 // text that ends in a line end gives an empty last line.
 QStringList splitLines(const QString &text);
 
+// The lines of a program's output as a terminal leaves them: a carriage
+// return starts its line over (progress counters do this), so the text
+// before it gives way to the text after it. Blank lines are left out.
+QStringList shownLines(const QString &output);
+
 } // namespace kv

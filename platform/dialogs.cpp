@@ -13,6 +13,12 @@ MsgAnswer answerWhenClosed(MsgButtons buttons)
     return MsgAnswer::Cancel;
 }
 
+MsgAnswer Dialogs::messageBoxWithDetails(const QString &text, const QString &, MsgButtons buttons, MsgIcon icon,
+                                         const QString &title)
+{
+    return messageBox(text, buttons, icon, title);
+}
+
 namespace {
 
 FileDialogOptions titled(FileDialogOptions options, const char *title)

@@ -53,6 +53,11 @@ public:
     virtual ~Dialogs() = default;
     virtual MsgAnswer messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                                  const QString &title) = 0;
+    // A box with a details area that opens on request, for a long text such
+    // as an outside program's whole output. Implementations without one show
+    // the text alone.
+    virtual MsgAnswer messageBoxWithDetails(const QString &text, const QString &details, MsgButtons buttons,
+                                            MsgIcon icon, const QString &title);
     // nullopt when cancelled
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                             const QString &defaultText) = 0;

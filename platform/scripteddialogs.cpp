@@ -148,9 +148,16 @@ std::optional<ScriptedDialogs::Value> ScriptedDialogs::take(DialogCall call)
 MsgAnswer ScriptedDialogs::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                                       const QString &title)
 {
+    return messageBoxWithDetails(text, QString(), buttons, icon, title);
+}
+
+MsgAnswer ScriptedDialogs::messageBoxWithDetails(const QString &text, const QString &details, MsgButtons buttons,
+                                                 MsgIcon icon, const QString &title)
+{
     DialogCall call;
     call.kind = DialogKind::Message;
     call.text = text;
+    call.details = details;
     call.title = title;
     call.buttons = buttons;
     call.icon = icon;

@@ -18,6 +18,7 @@ QString dialogKindName(DialogKind kind);
 struct DialogCall {
     DialogKind kind = DialogKind::Message;
     QString text;          // message or input prompt; empty for the other kinds
+    QString details;       // a message box's details area
     QString title;         // caption; the file dialog's or folder dialog's title
     MsgButtons buttons = MsgButtons::OK;
     MsgIcon icon = MsgIcon::None;
@@ -63,6 +64,8 @@ public:
 
     MsgAnswer messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                          const QString &title) override;
+    MsgAnswer messageBoxWithDetails(const QString &text, const QString &details, MsgButtons buttons, MsgIcon icon,
+                                    const QString &title) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                     const QString &defaultText) override;
     QString browseForFolder(const QString &title, const QString &startFolder) override;

@@ -244,7 +244,7 @@ void TileTextureBatch::finish()
     RunnerReport report;
     mdl7Zip::RunNvCompress(&report);
     if (!report.ok())
-        throw FileError(report.ErrorText);
+        throw FileError(report.ErrorText, report.ErrorDetails);
     for (const Staged &file : m_staged) {
         if (file.Size.isEmpty())
             continue;

@@ -4,6 +4,7 @@
 #include "core/ui/coolicon.h"
 #include "core/wholenumbermessage.h"
 #include "colormap/ui/twipsrect.h"
+#include "core/ui/forms.h"
 #include "platform/units.h"
 
 #include <QKeyEvent>
@@ -42,7 +43,7 @@ frmMAPDet::frmMAPDet(uint8_t entryIndex, QWidget *parent)
     setObjectName(QStringLiteral("frmMAPDet"));
     setModal(true);
     kv::SetIcon(this, QStringLiteral("DEF"), false);
-    setFixedSize(kv::TwipsToPixels(2430, true), kv::TwipsToPixels(2025, false));
+    kv::fixWindowSize(this, QSize(kv::TwipsToPixels(2430, true), kv::TwipsToPixels(2025, false)));
     setWindowTitle(QStringLiteral("Palete Details - #:%1").arg(EntryIndex));
 
     auto *filter = new DigitKeyFilter(this);

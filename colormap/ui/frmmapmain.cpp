@@ -67,8 +67,7 @@ QGroupBox *frame(const QString &name, QWidget *parent, const QRect &place)
 } // namespace
 
 frmMAPMain::frmMAPMain(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmMAPMain"));
     m_flashTimer = new QTimer(this);
@@ -77,7 +76,6 @@ frmMAPMain::frmMAPMain(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto *menus = new QMenuBar(this);
     QMenu *file = menus->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
@@ -96,6 +94,7 @@ frmMAPMain::frmMAPMain(QWidget *parent)
     buildHeader(client);
     buildPalette(client);
     buildCommands(client);
+    kv::fixWindowSize(this);
 
     Form_Load();
     adjustSize();

@@ -3,6 +3,7 @@
 #include "colormap/ui/frmmapmain.h"
 #include "core/ui/coolicon.h"
 #include "colormap/ui/twipsrect.h"
+#include "core/ui/forms.h"
 #include "platform/units.h"
 
 #include <QLabel>
@@ -16,7 +17,7 @@ frmMAPSetAlpha::frmMAPSetAlpha(frmMAPMain *owner)
     setModal(true);
     kv::SetIcon(this, QStringLiteral("DEF"), false);
     setWindowTitle(QStringLiteral("Set Alpha"));
-    setFixedSize(kv::TwipsToPixels(2295, true), kv::TwipsToPixels(1500, false));
+    kv::fixWindowSize(this, QSize(kv::TwipsToPixels(2295, true), kv::TwipsToPixels(1500, false)));
 
     auto *label = new QLabel(QStringLiteral("Set Common Alpha (0-255)"), this);
     label->setGeometry(twipsRect(240, 120, 1935, 285));

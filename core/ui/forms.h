@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 
 class QCheckBox;
 class QCloseEvent;
@@ -62,5 +63,12 @@ void hideMapEditor();
 // hides, its switch is unticked and the close is refused. Accepts the close
 // during the exit.
 void hideOnUserClose(QWidget *window, QCloseEvent *event, QCheckBox *shownBy);
+
+// A window or dialog of fixed size: its client area is size, or where no
+// size is given, what its layout asks for (following the layout as it
+// changes). It gets the border of a fixed-size window: no maximise button
+// and no maximise action, whatever the window manager reads. Called before
+// the window first shows, and again whenever its size changes.
+void fixWindowSize(QWidget *window, QSize size = QSize());
 
 } // namespace kv

@@ -1,4 +1,5 @@
 #include "core/ui/frmabout.h"
+#include "core/ui/forms.h"
 #include "core/version.h"
 
 #include <QGroupBox>
@@ -50,6 +51,8 @@ FrmAbout::FrmAbout(QWidget *parent) : QDialog(parent)
     outer->addWidget(Frame1);
     outer->addWidget(Command1, 0, Qt::AlignRight);
     setMinimumWidth(360);
+    adjustSize();
+    kv::fixWindowSize(this, size());
 
     Form_Load();
 }

@@ -16,6 +16,31 @@
 #include <QLayout>
 #include <QSlider>
 
+namespace kv {
+
+void fixWindowSize(QWidget *window, QSize size)
+{
+    Qt::WindowFlags flags = window->windowFlags();
+    if (!(flags & Qt::CustomizeWindowHint)) {
+        // The buttons Qt gives the window's type, spelled out: without the
+        // customise hint a window manager adds maximise to them.
+        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (window->windowType() == Qt::Window)
+            flags |= Qt::WindowMinimizeButtonHint;
+    }
+    flags |= Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
+    flags &= ~(Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint);
+    // Changing the flags of a shown window hides it: only the first call does.
+    if (flags != window->windowFlags())
+        window->setWindowFlags(flags);
+    if (size.isValid())
+        window->setFixedSize(size);
+    else if (QLayout *layout = window->layout())
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+} // namespace kv
+
 namespace Module1 {
 
 // Positions are kept in twips for the window's outer frame, as Top and Left.

@@ -84,6 +84,8 @@ FrmKVAreasPathsOptions::FrmKVAreasPathsOptions(QWidget *parent) : QDialog(parent
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(frames);
     outer->addLayout(closing);
+    adjustSize();
+    kv::fixWindowSize(this, size());
 
     Form_Load();
 }

@@ -130,7 +130,7 @@ FrmKVHeightCols::FrmKVHeightCols(QWidget *parent) : QDialog(parent)
     outer->addLayout(band);
     outer->addLayout(edits);
     outer->addLayout(closing);
-    resize(kv::TwipsToPixels(4800, true), kv::TwipsToPixels(5400, false));
+    kv::fixWindowSize(this, QSize(kv::TwipsToPixels(4800, true), kv::TwipsToPixels(5400, false)));
 
     Form_Load();
 }

@@ -48,11 +48,10 @@ constexpr uint32_t kHintTextColor = 0x000000;
 FrmKVMain::FrmKVMain(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FrmKVMain"));
-    // A fixed single border: no maximise button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     createControls();
     layOut();
+    // A fixed single border: the window keeps the size its controls need.
+    kv::fixWindowSize(this);
     connectControls();
 
     // Key preview: the window sees every key before the control that has

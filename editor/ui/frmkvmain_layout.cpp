@@ -358,6 +358,4 @@ void FrmKVMain::layOut()
     main->addLayout(row({cmdOpenBIN, cmdOpenMap}));
     main->addWidget(Frame7);
     main->addLayout(progress);
-    // A fixed single border: the window keeps the size its controls need.
-    main->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -114,6 +114,8 @@ frmKVSearchOptions::frmKVSearchOptions(QWidget *parent) : QDialog(parent)
     auto *outer = new QHBoxLayout(this);
     outer->addLayout(grid);
     outer->addLayout(right);
+    adjustSize();
+    kv::fixWindowSize(this, size());
 
     Form_Load();
 }

@@ -248,7 +248,7 @@ void FrmKVMap::LoadImageControls(int16_t zoom)
     VScroll1->setGeometry(w, 0, barW, h);
     // The client area holds the picture and the two bars; the frame is the
     // window system's.
-    setFixedSize(w + barW, h + barH);
+    kv::fixWindowSize(this, QSize(w + barW, h + barH));
 
     HScroll1->setRange(l.HScrollMin, l.HScrollMax);
     HScroll1->setPageStep(l.PageStep);

@@ -11,6 +11,8 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 
 namespace kv {
 
@@ -44,6 +46,84 @@ QMessageBox::StandardButton firstButton(MsgButtons buttons)
 {
     return buttons == MsgButtons::OK || buttons == MsgButtons::OKCancel ? QMessageBox::Ok
                                                                         : QMessageBox::Yes;
+}
+
+// A message box grows with its text: a long one (a tool's output, a list of
+// names) would push the box and its buttons off the screen. Its text is
+// measured at a width narrower than the box wraps at (about half the
+// screen's, at most 500 pixels, less the icon) and within a height that
+// leaves room for the title bar, the buttons and the opened details area.
+struct BoxText {
+    QString shown;
+    bool cut = false; // the text shown is not the text given
+};
+
+BoxText fittingBoxText(const QString &text, const QFont &font, const QSize &screen)
+{
+    const QFontMetrics metrics(font);
+    const int width = std::max(120, std::min(screen.width() / 2, 500) - 150);
+    const int height = std::max(5 * metrics.lineSpacing(), screen.height() - 300);
+    const auto wrappedSize = [&](const QString &t) {
+        return metrics.boundingRect(QRect(0, 0, width, 1 << 24), Qt::TextWordWrap, t).size();
+    };
+    BoxText box;
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(u'\r', u'\n');
+    // No screen shows more than a few thousand characters: the rest need
+    // not be measured.
+    constexpr qsizetype kMostShown = 10000;
+    if (lines.size() > kMostShown) {
+        lines.truncate(kMostShown);
+        box.cut = true;
+    }
+    // A word that cannot be wrapped and is wider than the box (a Windows path,
+    // a long name without blanks) would make the box as wide as the screen:
+    // it is broken, after a separator where it has one.
+    QStringList out;
+    for (const QString &line : lines.split(u'\n')) {
+        QStringList words;
+        for (QString word : line.split(u' ')) {
+            QStringList pieces;
+            while (wrappedSize(word).width() > width) {
+                qsizetype n = 1;
+                while (n < word.size() && metrics.horizontalAdvance(word.left(n + 1)) <= width)
+                    ++n;
+                const qsizetype separator =
+                    std::max(word.left(n).lastIndexOf(u'/'), word.left(n).lastIndexOf(u'\\'));
+                if (separator >= n / 2)
+                    n = separator + 1;
+                pieces << word.left(n);
+                word = word.mid(n);
+                box.cut = true;
+            }
+            pieces << word;
+            words << pieces.join(u'\n');
+        }
+        out << words.join(u' ');
+    }
+    box.shown = out.join(u'\n');
+    const auto fits = [&](const QString &t) { return wrappedSize(t).height() <= height; };
+    if (fits(box.shown))
+        return box;
+    // The longest start that fits with the mark of the cut, ended at a line
+    // end, else at a blank, where one is near.
+    const QString mark = QStringLiteral("\n\u2026");
+    qsizetype low = 0, high = box.shown.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (fits(box.shown.left(mid) + mark))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const QString start = box.shown.left(low);
+    qsizetype end = start.lastIndexOf(u'\n');
+    if (end <= low / 2)
+        end = start.lastIndexOf(u' ');
+    box.shown = start.left(end > low / 2 ? end : low) + mark;
+    box.cut = true;
+    return box;
 }
 
 // Sets up a file dialog from the program's options: title, filter list,
@@ -90,7 +170,18 @@ QWidget *QtDialogs::owner() const
 MsgAnswer QtDialogs::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                                 const QString &title)
 {
-    QMessageBox box(qtIcon(icon), title, text, qtButtons(buttons), owner());
+    return messageBoxWithDetails(text, QString(), buttons, icon, title);
+}
+
+MsgAnswer QtDialogs::messageBoxWithDetails(const QString &text, const QString &details, MsgButtons buttons,
+                                           MsgIcon icon, const QString &title)
+{
+    QMessageBox box(qtIcon(icon), title, QString(), qtButtons(buttons), owner());
+    const QScreen *screen = owner() ? owner()->screen() : QGuiApplication::primaryScreen();
+    const BoxText fitting = fittingBoxText(text, box.font(), screen->availableGeometry().size());
+    box.setText(fitting.shown);
+    // Whatever had to be cut is there in full.
+    box.setDetailedText(fitting.cut ? (details.isEmpty() ? text : text + QStringLiteral("\n\n") + details) : details);
     // Texts can come from outside (an update's messages): rich text would
     // render their markup and open their links past kv::openUrl.
     box.setTextFormat(Qt::PlainText);

@@ -16,6 +16,8 @@ public:
 
     MsgAnswer messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                          const QString &title) override;
+    MsgAnswer messageBoxWithDetails(const QString &text, const QString &details, MsgButtons buttons, MsgIcon icon,
+                                    const QString &title) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                     const QString &defaultText) override;
     QString browseForFolder(const QString &title, const QString &startFolder) override;

@@ -9,6 +9,7 @@
 #include "core/ui/forms.h"
 #include "core/ui/selectalltext.h"
 #include "editor/ui/frmkvmain.h"
+#include "editor/ui/level0files.h"
 #include "mapview/ui/frmkvmap.h"
 #include "platform/colors.h"
 #include "platform/dialogs.h"
@@ -172,16 +173,15 @@ RunInput runInput()
 
 } // namespace
 
-FrmKVRebiuldTheater::FrmKVRebiuldTheater(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+FrmKVRebiuldTheater::FrmKVRebiuldTheater(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FrmKVRebiuldTheater"));
     setWindowTitle(QStringLiteral("Rebuild Theater"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setAttribute(Qt::WA_DeleteOnClose);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
-    setFixedSize(kv::TwipsToPixels(6765, true), kv::TwipsToPixels(7545, false));
+    kv::fixWindowSize(this, QSize(kv::TwipsToPixels(6765, true), kv::TwipsToPixels(7545, false)));
     kv::SetIcon(this, QStringLiteral("DEF"), false);
 
     Frame1 = frame(this, "Frame1", QStringLiteral("Create Lx Files && fartiles"));
@@ -467,7 +467,7 @@ void FrmKVRebiuldTheater::clearSource()
 void FrmKVRebiuldTheater::cmdBrowse_Click()
 {
     kv::FileDialogOptions o;
-    o.filter = QStringLiteral("L0 Files (*.l0)|*.l0;*.L0|ELV files (*.elv)|*.elv;*.ELV");
+    o.filter = QString::fromLatin1(kv::kLevel0Filter);
     o.fileMustExist = true;
     const auto choice = kv::dialogs().openFile(o);
     if (!choice) {

@@ -5,6 +5,7 @@
 #include "tests/fixtures/fixturefile.h"
 #include "tests/fixtures/tgawriter.h"
 #include "tests/support/failingdisk.h"
+#include "tests/support/standintool.h"
 
 #include <FreeImage.h>
 #include <QDir>
@@ -90,6 +91,7 @@ private slots:
     void reportsEachJobInListOrderAndKeepsTheOldTargetOfAFailedOne();
     void runsJobsWithTheSameTargetOnceWithTheLaterSource();
     void reportsACompressorThatCouldNotWriteAWholeTexture();
+    void aToolFailingAfterItsProgressIsToldByItsLastLinesWithTheWholeOutputAsDetails();
     void reportsAMissingProgramByName_data();
     void reportsAMissingProgramByName();
     void extractsAnArchiveWithFoldersFlatReplacingFiles();
@@ -230,6 +232,29 @@ void TestMdl7Zip::reportsACompressorThatCouldNotWriteAWholeTexture()
     QCOMPARE(readFile(target), QByteArray("the older texture"));
     const QStringList left = entries(disk.path());
     QVERIFY2(!left.join(' ').contains(".part"), qPrintable(left.join(' ')));
+}
+
+void TestMdl7Zip::aToolFailingAfterItsProgressIsToldByItsLastLinesWithTheWholeOutputAsDetails()
+{
+    test::StandInTool compressor("nvcompress", test::compressorFailingAfterProgress());
+    writeSolidTga(file("tile.tga"), kRed);
+    setJobs({{file("tile.tga"), file("tile.dds")}});
+
+    RunnerReport report;
+    QCOMPARE(mdl7Zip::RunNvCompress(&report), 1);
+    const QString text = report.ErrorText;
+    QVERIFY2(text.startsWith("Job 1, compressing \"" + file("tile.tga") + "\" into \"" + file("tile.dds") + "\", failed: "),
+             qPrintable(text));
+    QVERIFY2(text.endsWith("\n100%\n" + test::kCompressorError), qPrintable(text));
+    QVERIFY2(!text.contains("99%") && !text.contains(u'\r'), qPrintable(text));
+    QVERIFY2(text.count(u'\n') < 10, qPrintable(text));
+    // Everything the tool said, a line for each step.
+    const QStringList details = report.ErrorDetails.split(u'\n');
+    QVERIFY(details.contains("NVIDIA Texture Tools 2.0 - Copyright NVIDIA Corporation 2007"));
+    for (int step = 1; step <= 100; ++step)
+        QVERIFY2(details.contains(QStringLiteral("%1%").arg(step)), qPrintable(report.ErrorDetails));
+    QVERIFY(details.contains(test::kCompressorError));
+    QCOMPARE(report.Jobs.at(0).ErrorDetails, report.ErrorDetails);
 }
 
 void TestMdl7Zip::reportsAMissingProgramByName_data()

@@ -2,17 +2,21 @@
 // offscreen, with the real texture compressor (nvcompress on PATH).
 #include "core/programstate.h"
 #include "core/texturebin.h"
+#include "platform/ui/qtdialogs.h"
 #include "tests/fixtures/ddswriter.h"
 #include "tests/fixtures/fixturefile.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/standintool.h"
 #include "tests/windows/tst_frmkvmap_theater.h"
 #include "tileset/ui/frmbintiledet.h"
 #include "tileset/ui/frmbintileedit.h"
 #include "tileset/ui/tiledetailspicture.h"
 
 #include <FreeImage.h>
-#include <QDirIterator>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 #include <map>
@@ -56,6 +60,7 @@ private slots:
     void appendGoesAfterTheLastTileAndIntoAnEmptySetAtSlotZero();
     void refusalsLeaveTheTileSetAndTheDdsFolderAsTheyWere_data();
     void refusalsLeaveTheTileSetAndTheDdsFolderAsTheyWere();
+    void aCompressorFailingLateIsToldInABoxThatFitsTheScreen();
     void editedAreasAreInTextureBinAfterSavingAndLoadingAgain();
 
 private:
@@ -229,6 +234,58 @@ void TestAppendCommands::refusalsLeaveTheTileSetAndTheDdsFolderAsTheyWere()
     QVERIFY(QDir(state().WorkFolder).isEmpty());
     QCOMPARE(m_editor->BinChanged, int16_t(0));
     QVERIFY(m_editor->isEnabled());
+}
+
+// The compressor fails after a hundred steps of progress: the box tells the
+// job and the tool's last lines, its details hold everything the tool said,
+// and the box the program shows for it fits the screen.
+void TestAppendCommands::aCompressorFailingLateIsToldInABoxThatFitsTheScreen()
+{
+    const BinData before = state().BinData;
+    const auto dds = contents(m_run->Theater.DdsFolder);
+    m_editor->RefreshLists(1, 0);
+    test::DialogScript script;
+    script.answerOpenFiles({picture("Water01.dds")}).answerMessage(MsgAnswer::OK);
+    {
+        test::StandInTool compressor("nvcompress", test::compressorFailingAfterProgress());
+        QTest::mouseClick(m_editor->cmdAppendSet, Qt::LeftButton);
+    }
+    QVERIFY(script.verify());
+    const DialogCall box = script.calls().at(1);
+    QCOMPARE(box.title, QString("Kelvane"));
+    QVERIFY2(box.text.startsWith("Job 1, compressing \""), qPrintable(box.text));
+    QVERIFY2(box.text.endsWith("\n100%\n" + test::kCompressorError), qPrintable(box.text));
+    QVERIFY2(!box.text.contains("99%"), qPrintable(box.text));
+    const QStringList details = box.details.split(u'\n');
+    for (int step = 1; step <= 100; ++step)
+        QVERIFY2(details.contains(QStringLiteral("%1%").arg(step)), qPrintable(box.details));
+    QVERIFY(state().BinData == before);
+    QVERIFY(contents(m_run->Theater.DdsFolder) == dds);
+
+    // The box as the program shows it, with its details open too.
+    QList<QSize> sizes;
+    QString shownText, shownDetails;
+    QTimer::singleShot(0, [&] {
+        auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        shownText = shown->text();
+        shownDetails = shown->detailedText();
+        sizes << shown->frameGeometry().size();
+        for (QAbstractButton *b : shown->buttons())
+            if (shown->buttonRole(b) == QMessageBox::ActionRole)
+                b->click(); // "Show Details..."
+        QApplication::processEvents();
+        sizes << shown->frameGeometry().size();
+        shown->button(QMessageBox::Ok)->click();
+    });
+    QtDialogs().messageBoxWithDetails(box.text, box.details, box.buttons, box.icon, box.title);
+    QCOMPARE(sizes.size(), 2);
+    QCOMPARE(shownText, box.text);
+    QCOMPARE(shownDetails, box.details);
+    for (const QSize &size : sizes)
+        QVERIFY2(size.width() <= 1024 && size.height() <= 768,
+                 qPrintable(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height())));
 }
 
 void TestAppendCommands::editedAreasAreInTextureBinAfterSavingAndLoadingAgain()

@@ -4,6 +4,7 @@
 // edits through the reload, the stop question and a refused or failed run.
 #include "core/debuglog.h"
 #include "core/levelpair.h"
+#include "platform/filefilter.h"
 #include "rebuild/theaterbuilder.h"
 #include "rebuild/ui/frmkvrebiuldtheater.h"
 #include "tests/fixtures/fixturefile.h"
@@ -220,7 +221,9 @@ void TstFrmKVRebiuldTheater::thePickSaysWhatIsWrong()
     click(tool->cmdBrowse);
     QVERIFY(script.verify());
     QCOMPARE(script.calls().size(), message.isEmpty() ? 1 : 2);
-    QCOMPARE(script.calls().at(0).file.filter, "L0 Files (*.l0)|*.l0;*.L0|ELV files (*.elv)|*.elv;*.ELV");
+    // The types as the dialog lists them: one pattern each (it matches
+    // names in any letter case).
+    QCOMPARE(kv::qtNameFilters(script.calls().at(0).file.filter), (QStringList{"L0 Files (*.l0)", "ELV files (*.elv)"}));
     if (!message.isEmpty()) {
         QCOMPARE(script.calls().at(1).text, QString(message).replace("<folder>", QDir::toNativeSeparators(folder)));
         QCOMPARE(script.calls().at(1).title, title);

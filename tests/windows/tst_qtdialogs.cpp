@@ -1,11 +1,14 @@
 #include "platform/ui/qtdialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -36,8 +39,11 @@ private slots:
     void messageBoxShowsTextTitleIconAndGivesTheButtonPressed();
     void messageBoxClosedWithEscapeCountsAsCancel();
     void messageBoxShowsMarkupAsPlainText();
+    void messageBoxNeverGrowsBeyondTheScreen_data();
+    void messageBoxNeverGrowsBeyondTheScreen();
     void saveDialogAcceptsANewFileAndGivesTheChosenFilter();
     void openDialogRequiresAnExistingFileOnlyWhenAsked();
+    void openDialogListsFilesOfItsPatternInAnyLetterCase();
     void colourDialogStartsAtTheColourAndGivesTheChoiceAsBgr();
     void cancelledDialogsGiveNoChoice();
 };
@@ -83,6 +89,73 @@ void TestQtDialogs::messageBoxShowsMarkupAsPlainText()
     });
     dialogs.messageBox("<a href=\"file:///etc/passwd\">Read me</a>", kv::MsgButtons::OK, kv::MsgIcon::None, "Kelvane");
     QCOMPARE(format, Qt::PlainText);
+}
+
+void TestQtDialogs::messageBoxNeverGrowsBeyondTheScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<bool>("cut");
+    QString lines, progress = "Job 1 failed\n\n", paragraph;
+    for (int i = 1; i <= 200; ++i)
+        lines += QStringLiteral("Line %1 of a long list\n").arg(i);
+    for (int i = 1; i <= 100; ++i)
+        progress += QStringLiteral("\r%1%").arg(i);
+    for (int i = 0; i < 3000; ++i)
+        paragraph += "word ";
+    const QString output = "the tool's whole output\nin several lines";
+    QTest::newRow("two hundred lines") << lines << QString() << true;
+    QTest::newRow("steps of progress after carriage returns") << progress << output << true;
+    QTest::newRow("one long paragraph") << paragraph << output << true;
+    QTest::newRow("one long word") << QString(6000, u'x') << QString() << true;
+    QTest::newRow("a short text") << "The file was saved." << QString() << false;
+    QTest::newRow("a short text with details") << "The job failed." << output << false;
+}
+
+// The box and its button stay on the screen, and within 1024 × 768, its
+// details open or not; a text cut to fit is given whole in the details.
+void TestQtDialogs::messageBoxNeverGrowsBeyondTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, details);
+    QFETCH(bool, cut);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size().boundedTo(QSize(1024, 768));
+    kv::QtDialogs dialogs;
+    QList<QRect> shown;
+    QString shownText, shownDetails;
+    bool buttonInside = true;
+    whenModalShows([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box)
+            return;
+        shownText = box->text();
+        shownDetails = box->detailedText();
+        shown << box->frameGeometry();
+        for (QAbstractButton *b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::ActionRole)
+                b->click(); // "Show Details..."
+        QApplication::processEvents();
+        shown << box->frameGeometry();
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        buttonInside = box->rect().contains(QRect(ok->mapTo(box, QPoint(0, 0)), ok->size()));
+        ok->click();
+    });
+    QCOMPARE(dialogs.messageBoxWithDetails(text, details, kv::MsgButtons::OK, kv::MsgIcon::Critical, "Error..."),
+             kv::MsgAnswer::OK);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(buttonInside);
+    for (const QRect &r : shown)
+        QVERIFY2(r.width() <= screen.width() && r.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1 × %2").arg(r.width()).arg(r.height())));
+    if (cut) {
+        QVERIFY(shownText.size() < text.size());
+        // The details area shows a carriage return as a line end.
+        QVERIFY2(shownDetails.contains(QString(text).replace(u'\r', u'\n')), qPrintable(shownDetails.left(200)));
+    } else {
+        QCOMPARE(shownText, text);
+    }
+    QVERIFY(shownDetails.contains(details));
+    QCOMPARE(shownDetails.isEmpty(), !cut && details.isEmpty());
 }
 
 void TestQtDialogs::saveDialogAcceptsANewFileAndGivesTheChosenFilter()
@@ -137,6 +210,40 @@ void TestQtDialogs::openDialogRequiresAnExistingFileOnlyWhenAsked()
     QCOMPARE(modes, (QList<QFileDialog::FileMode>{QFileDialog::ExistingFile, QFileDialog::AnyFile}));
     // Untitled by the caller: the dialog still says what it is.
     QCOMPARE(titles, (QStringList{"Open", "Open"}));
+}
+
+// Theater files come from Windows in any letter case: one pattern per type
+// lists them all.
+void TestQtDialogs::openDialogListsFilesOfItsPatternInAnyLetterCase()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"THEATER.L0", "small.l0", "Mixed.L0", "notes.txt"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    kv::QtDialogs dialogs;
+    QStringList types, listed;
+    whenModalShows([&](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        types = dialog->nameFilters();
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        const QModelIndex folder = model->index(dir.path());
+        QVERIFY(QTest::qWaitFor([&] { return model->rowCount(folder) >= 3; }, 5000));
+        QTest::qWait(100); // a fourth name would come with the same listing
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            listed << model->index(row, 0, folder).data().toString();
+        listed.sort();
+        dialog->reject();
+    });
+    kv::FileDialogOptions options;
+    options.filter = "L0 Files (*.l0)|*.l0|ELV files (*.elv)|*.elv";
+    options.initialDir = dir.path();
+    options.fileMustExist = true;
+    QVERIFY(!dialogs.openFile(options).has_value());
+    QCOMPARE(types, (QStringList{"L0 Files (*.l0)", "ELV files (*.elv)"}));
+    QCOMPARE(listed, (QStringList{"Mixed.L0", "THEATER.L0", "small.l0"}));
 }
 
 void TestQtDialogs::colourDialogStartsAtTheColourAndGivesTheChoiceAsBgr()

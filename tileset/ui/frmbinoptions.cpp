@@ -3,6 +3,7 @@
 #include "core/numtext.h"
 #include "core/programstate.h"
 #include "core/ui/coolicon.h"
+#include "core/ui/forms.h"
 #include "core/ui/selectalltext.h"
 #include "core/wholenumbermessage.h"
 #include "tileset/ui/tilesetcontrols.h"
@@ -63,7 +64,7 @@ FrmBINOPtions::FrmBINOPtions(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmBINOPtions"));
     setWindowTitle(QStringLiteral("BIN Editor Options"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(kv::TwipsToPixels(4680, true), kv::TwipsToPixels(4350, false));
+    kv::fixWindowSize(this, QSize(kv::TwipsToPixels(4680, true), kv::TwipsToPixels(4350, false)));
     QFont bold = font();
     bold.setBold(true);
 

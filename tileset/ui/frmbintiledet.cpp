@@ -4,6 +4,7 @@
 #include "core/ui/backcolor.h"
 #include "core/ui/coolicon.h"
 #include "core/ui/fittext.h"
+#include "core/ui/forms.h"
 #include "editor/ui/colorbutton.h"
 #include "mapview/texturecache.h"
 #include "platform/colors.h"
@@ -105,6 +106,7 @@ FrmBINTileDet::FrmBINTileDet(int32_t set, int16_t tile, QWidget *editor)
 {
     setObjectName(QStringLiteral("FrmBINTileDet"));
     setAttribute(Qt::WA_DeleteOnClose);
+    kv::fixWindowSize(this); // sized by layOut, for the texture's size
     kv::SetIcon(this, QStringLiteral("DEF"), false);
 
     TilePic = new TileDetailsPicture(this);
@@ -254,7 +256,7 @@ void FrmBINTileDet::layOut(QSize pictureTwips)
     const double okLeft = (width - 2 * kButtonWidth - 120) / 2;
     cmdOK->setGeometry(rectTwips(okLeft, t2, kButtonWidth, kButtonHeight));
     cmdCancel->setGeometry(rectTwips(okLeft + kButtonWidth + 120, t2, kButtonWidth, kButtonHeight));
-    setFixedSize(px(width), px(kButtonHeight + t2 + 120, false));
+    kv::fixWindowSize(this, QSize(px(width), px(kButtonHeight + t2 + 120, false)));
 }
 
 void FrmBINTileDet::RefreshForm()

@@ -99,14 +99,13 @@ QString setTypeText(uint8_t type) { return kv::SetTypeName(type); }
 } // namespace
 
 FrmBINTileEdit::FrmBINTileEdit(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window),
       m_textures(std::make_unique<kv::TextureCache>(kPictureTextureBudget))
 {
     setObjectName(QStringLiteral("FrmBINTileEdit"));
     setWindowTitle(QStringLiteral("BIN Editor"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(kv::TwipsToPixels(7935, true), kv::TwipsToPixels(6810, false));
+    kv::fixWindowSize(this, QSize(kv::TwipsToPixels(7935, true), kv::TwipsToPixels(6810, false)));
     buildSets();
     buildTiles();
     buildDetails();

@@ -38,9 +38,9 @@ void letPaintsRun()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
 }
 
-void message(const QString &text, const QString &title)
+void message(const QString &text, const QString &title, const QString &details = QString())
 {
-    kv::dialogs().messageBox(text, kv::MsgButtons::OK, kv::MsgIcon::None, title);
+    kv::dialogs().messageBoxWithDetails(text, details, kv::MsgButtons::OK, kv::MsgIcon::None, title);
 }
 
 // The picture library's own test of a DDS file name: the text after the
@@ -97,9 +97,9 @@ void FrmBINTileEdit::cmdAppendSet_Click()
         return;
     CommandGuard guard(this);
     const bool after = s.Settings.Def_Insert_After != 0;
-    const auto stopped = [&](const QString &text, const QString &title) {
+    const auto stopped = [&](const QString &text, const QString &title, const QString &details = QString()) {
         if (!text.isEmpty())
-            message(text, title);
+            message(text, title, details);
         RefreshLists(SelSet, SelTile);
     };
     if (s.Settings.Auto_L2 == 0 && !(SelSet == s.BinData.NumSets() && after) && !AskAutoCorrect(1))
@@ -148,7 +148,7 @@ void FrmBINTileEdit::cmdAppendSet_Click()
     } catch (const kv::TileTextureError &e) {
         return stopped(e.message(), e.title());
     } catch (const kv::FileError &e) {
-        return stopped(e.message(), QStringLiteral("Kelvane"));
+        return stopped(e.message(), QStringLiteral("Kelvane"), e.details());
     }
 
     // Without a set left the new one is the first.
@@ -170,9 +170,9 @@ void FrmBINTileEdit::cmdAppendTile_Click()
     if (CommandRunning() || SelTile == -1 || SelSet < 1 || SelSet > s.BinData.NumSets())
         return;
     CommandGuard guard(this);
-    const auto stopped = [&](const QString &text, const QString &title) {
+    const auto stopped = [&](const QString &text, const QString &title, const QString &details = QString()) {
         if (!text.isEmpty())
-            message(text, title);
+            message(text, title, details);
         RefreshLists(SelSet, SelTile);
     };
     const auto slot = [&] { return int64_t(SelSet - 1) * kv::kTilesPerSet + SelTile; };
@@ -203,7 +203,7 @@ void FrmBINTileEdit::cmdAppendTile_Click()
     } catch (const kv::TileTextureError &e) {
         return stopped(e.message(), e.title());
     } catch (const kv::FileError &e) {
-        return stopped(e.message(), QStringLiteral("Kelvane"));
+        return stopped(e.message(), QStringLiteral("Kelvane"), e.details());
     }
 
     const QString upper = name.toUpper();

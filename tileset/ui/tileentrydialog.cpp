@@ -1,6 +1,7 @@
 #include "tileset/ui/tileentrydialog.h"
 #include "core/ui/backcolor.h"
 #include "core/ui/coolicon.h"
+#include "core/ui/forms.h"
 #include "core/ui/selectalltext.h"
 #include "platform/dialogs.h"
 #include "platform/units.h"
@@ -76,7 +77,7 @@ void TileEntryDialog::load(const std::vector<Field> &fields, int typePosition)
     m_typeList->setCurrentIndex(typePosition);
     cmdOK->setGeometry(px(120), px(top + 60, false), px(990), px(360, false));
     cmdCancel->setGeometry(px(1230), px(top + 60, false), px(990), px(360, false));
-    setFixedSize(px(2460), px(top + 540, false));
+    kv::fixWindowSize(this, QSize(px(2460), px(top + 540, false)));
 }
 
 // Boxes select their text on focus and take only what can make a number.

@@ -1,5 +1,6 @@
 #include "updater/ui/frmdisptxt.h"
 
+#include "core/ui/forms.h"
 #include "platform/fileerror.h"
 #include "colormap/ui/twipsrect.h"
 #include "platform/units.h"
@@ -15,7 +16,7 @@ frmDispTxt::frmDispTxt(QWidget *parent)
     setWindowTitle(QStringLiteral("Form1"));
     setFont(QFont(QStringLiteral("Tahoma")));
     setModal(true);
-    setFixedSize(kv::TwipsToPixels(8535, true), kv::TwipsToPixels(6720, false));
+    kv::fixWindowSize(this, QSize(kv::TwipsToPixels(8535, true), kv::TwipsToPixels(6720, false)));
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));

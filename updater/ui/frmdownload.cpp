@@ -66,7 +66,7 @@ frmDownload::frmDownload(QWidget *parent)
     setWindowTitle(QStringLiteral("Downloading..."));
     setFont(QFont(QStringLiteral("Tahoma")));
     setModal(true);
-    setFixedSize(kv::TwipsToPixels(4680, true), kv::TwipsToPixels(1860, false));
+    kv::fixWindowSize(this, QSize(kv::TwipsToPixels(4680, true), kv::TwipsToPixels(1860, false)));
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
