@@ -13,8 +13,11 @@
 #include "platform/units.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLayout>
+#include <QScreen>
 #include <QSlider>
+#include <algorithm>
 
 namespace kv {
 
@@ -91,6 +94,36 @@ kv::WindowPos sizeOf(const QWidget *window)
     return size;
 }
 
+// Settings written on a larger screen, or with a screen since removed, can
+// put a window where its title bar cannot be reached: such a window is
+// brought onto the primary screen. A window the user can still grab stays
+// where it was put.
+void keepReachable(QWidget *window)
+{
+    if (!window)
+        return;
+    // A frame is known only once its window shows; until then a typical one.
+    constexpr int kTitleBar = 24;
+    constexpr int kBorder = 4;
+    constexpr int kGrip = 64; // enough of the title bar to drag it by
+    const QSize frame = window->isVisible() ? window->frameGeometry().size()
+                                            : window->size() + QSize(2 * kBorder, kTitleBar + kBorder);
+    const QRect title(window->pos(), QSize(frame.width(), kTitleBar));
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        const QRect seen = title & area;
+        if (seen.height() == kTitleBar && seen.width() >= std::min(kGrip, frame.width()))
+            return;
+    }
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    const QRect area = primary->availableGeometry();
+    const int x = std::max(area.left(), std::min(window->x(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(window->y(), area.bottom() + 1 - frame.height()));
+    window->move(x, y);
+}
+
 void tick(QCheckBox *box, int16_t setting)
 {
     // setChecked runs the box's handler only when its value changes.
@@ -113,6 +146,9 @@ void PlaceWindows()
     MoveWindowTo(f.FrmKVFeatures, set.Feat_Win_Pos);
     MoveWindowTo(f.FrmKVMain, set.MainControl_Win_Pos);
     MoveWindowTo(f.frmKVSearchResults, set.SearchRes_Win_Pos);
+    for (QWidget *window : std::initializer_list<QWidget *>{f.FrmKVTheaterPreview, f.FrmKVMap, f.FrmKVTilePal,
+                                                           f.FrmKVFeatures, f.FrmKVMain, f.frmKVSearchResults})
+        keepReachable(window);
 }
 
 void RestoreWindowLayout()

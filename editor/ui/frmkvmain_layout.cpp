@@ -290,6 +290,7 @@ void FrmKVMain::layOut()
 
     QGroupBox *options = frame(this, "FraMapOptions", QStringLiteral("Map Options"));
     auto *optionRows = new QGridLayout(options);
+    optionRows->setVerticalSpacing(3);
     optionRows->addWidget(chkShowGrid, 0, 0);
     optionRows->addWidget(CmdGridCol, 0, 1);
     optionRows->addWidget(chkShowExport, 1, 0);
@@ -304,22 +305,27 @@ void FrmKVMain::layOut()
     optionRows->addWidget(chkApplyMAP, 6, 0);
     optionRows->addLayout(row({cmdTransMinus, sldrTrans, cmdTransPlus}), 6, 1);
 
-    QGroupBox *brightness = frame(this, "FraBrightness", QStringLiteral("Brightness"));
-    brightness->setLayout(row({cmdBMinus, sldrBrightness, cmdBPlus, cmdBrightReset}));
-
     QGroupBox *view = frame(this, "FraView", QStringLiteral("View"));
     auto *viewRows = new QGridLayout(view);
     QLabel *zoomCaption = label(view, "Label3", QStringLiteral("Zoom:"));
     zoomCaption->setBuddy(ZoomScroll);
     viewRows->addWidget(zoomCaption, 0, 0);
     viewRows->addLayout(row({cmdplus, ZoomScroll, cmdminus, Label1}), 0, 1);
+    // Tiles and tile size share a row, and brightness lives here too, so
+    // that the window fits a 1024 × 768 screen.
     QLabel *tilesCaption = label(view, "labelTiles", QStringLiteral("Tiles:"));
     viewRows->addWidget(tilesCaption, 1, 0);
-    viewRows->addLayout(row({CmdZoomIn, Label2, CmdZoomOut}), 1, 1);
     QLabel *sizeCaption = label(view, "labelTileSize", QStringLiteral("Tile Size:"));
     sizeCaption->setBuddy(ComTileWidth);
-    viewRows->addWidget(sizeCaption, 2, 0);
-    viewRows->addWidget(ComTileWidth, 2, 1);
+    QHBoxLayout *tiles = row({CmdZoomIn, Label2, CmdZoomOut});
+    tiles->addSpacing(12);
+    tiles->addWidget(sizeCaption);
+    tiles->addWidget(ComTileWidth, 1);
+    viewRows->addLayout(tiles, 1, 1);
+    QLabel *brightnessCaption = label(view, "labelBrightness", QStringLiteral("Brightness:"));
+    brightnessCaption->setBuddy(sldrBrightness);
+    viewRows->addWidget(brightnessCaption, 2, 0);
+    viewRows->addLayout(row({cmdBMinus, sldrBrightness, cmdBPlus, cmdBrightReset}), 2, 1);
 
     QGroupBox *position = frame(this, "FraPosition", QStringLiteral("Low-Left Tile Position"));
     QLabel *xCaption = label(position, "Label_X", QStringLiteral("X:"));
@@ -329,9 +335,13 @@ void FrmKVMain::layOut()
     position->setLayout(row({xCaption, LabelX, yCaption, LabelY, cmdGoXY}));
 
     QGroupBox *windows = frame(this, "FraWindows", QStringLiteral("Windows"));
-    auto *windowRows = new QVBoxLayout(windows);
-    for (QCheckBox *box : {chkShowMain, chkShowFeatures, chkShowTile, chkShowTheater, chkShowResults})
-        windowRows->addWidget(box);
+    auto *windowRows = new QGridLayout(windows);
+    windowRows->setVerticalSpacing(3);
+    int place = 0;
+    for (QCheckBox *box : {chkShowMain, chkShowFeatures, chkShowTile, chkShowTheater, chkShowResults}) {
+        windowRows->addWidget(box, place / 2, place % 2);
+        ++place;
+    }
 
     auto *prompt = new QVBoxLayout(Frame7);
     prompt->addWidget(lblExport);
@@ -348,10 +358,10 @@ void FrmKVMain::layOut()
     ZoomScroll->setMinimumWidth(120);
 
     auto *main = new QVBoxLayout(this);
+    main->setSpacing(4);
     main->setMenuBar(menus);
     main->addLayout(files);
     main->addWidget(options);
-    main->addWidget(brightness);
     main->addWidget(view);
     main->addWidget(position);
     main->addWidget(windows);

@@ -37,6 +37,8 @@ private slots:
     void cleanup();
     void aFixedSizeWindowOffersNoMaximise_data();
     void aFixedSizeWindowOffersNoMaximise();
+    void aFixedSizeWindowFitsASmallScreen_data() { aFixedSizeWindowOffersNoMaximise_data(); }
+    void aFixedSizeWindowFitsASmallScreen();
 
 private:
     std::unique_ptr<kv::test::MapEditorRun> m_run;
@@ -102,6 +104,26 @@ void TstFixedSizeWindows::aFixedSizeWindowOffersNoMaximise()
     QVERIFY(flags & Qt::WindowTitleHint);
     QVERIFY(flags & Qt::MSWindowsFixedSizeDialogHint);
 
+    window->hide();
+    if (owned)
+        delete window;
+}
+
+// A window that cannot be resized must fit the smallest screen the program
+// is used on, 1024 × 768, with room for a title bar: otherwise its lowest
+// controls can never be reached.
+void TstFixedSizeWindows::aFixedSizeWindowFitsASmallScreen()
+{
+    constexpr int kTitleBar = 32;
+    QFETCH(Factory, make);
+    QFETCH(bool, owned);
+    QPointer<QWidget> window = make();
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QSize size = window->frameGeometry().size();
+    QVERIFY2(size.width() <= 1024 && size.height() + kTitleBar <= 768,
+             qPrintable(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height())));
     window->hide();
     if (owned)
         delete window;

@@ -21,10 +21,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 
@@ -112,6 +114,8 @@ private slots:
     void reportsAFileThatCannotBeReadAndStaysUsable_data();
     void reportsAFileThatCannotBeReadAndStaysUsable();
     void restoresTheWindowLayoutFromTheSettings();
+    void aWindowSavedOffTheScreenIsBroughtBackOnIt_data();
+    void aWindowSavedOffTheScreenIsBroughtBackOnIt();
 };
 
 void TstTheaterLoad::loadsTheTheaterAndHandsOverToTheMapEditor()
@@ -432,6 +436,52 @@ void TstTheaterLoad::restoresTheWindowLayoutFromTheSettings()
     QVERIFY(!f.FrmKVMain->chkApplyNight->isChecked());
     QCOMPARE(f.FrmKVMain->sldrBrightness->value(), -40);
     QCOMPARE(f.FrmKVMain->CurrentBrightness, -40.0);
+}
+
+void TstTheaterLoad::aWindowSavedOffTheScreenIsBroughtBackOnIt_data()
+{
+    // Top and left in twips, as the settings keep them (15 twips a pixel).
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<bool>("moved");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int right = (screen.right() + 1) * 15;
+    const int bottom = (screen.bottom() + 1) * 15;
+    QTest::newRow("right of a smaller screen") << 150 << right + 3000 << true;
+    QTest::newRow("below it") << bottom + 1500 << 300 << true;
+    QTest::newRow("above and left of it") << -3000 << -9000 << true;
+    QTest::newRow("title bar above its top") << -150 << 300 << true;
+    QTest::newRow("partly beyond its right edge") << 150 << right - 1500 << false;
+    QTest::newRow("inside it") << 150 << 300 << false;
+}
+
+// Settings from a larger screen must not lose a window: one whose title bar
+// could not be reached is brought onto the screen, others stay put.
+void TstTheaterLoad::aWindowSavedOffTheScreenIsBroughtBackOnIt()
+{
+    QFETCH(int, top);
+    QFETCH(int, left);
+    QFETCH(bool, moved);
+    ProgramRun run;
+    kv::test::DialogScript script;
+    const kv::fixtures::Theater t = kv::fixtures::buildDefaultTheater(run.scratch("theater"), 32);
+    FrmStartUp *w = openStartUp();
+    kv::SettingsRecord &set = kv::state().Settings;
+    set.Pal_Win_Pos = {top, left};
+    set.Pal_Win_Size = {3000, 3000};
+    set.Pal_Win_Vis = -1;
+    typePaths(w, t);
+    QTest::mouseClick(w->CmdShowTheater, Qt::LeftButton);
+    QVERIFY(script.verify());
+
+    const QWidget *palette = kv::forms().FrmKVTilePal;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    if (moved) {
+        QVERIFY2(screen.contains(palette->frameGeometry()),
+                 qPrintable(QStringLiteral("%1, %2, %3 × %4 in %5 × %6").arg(palette->x()).arg(palette->y()).arg(palette->frameGeometry().width()).arg(palette->frameGeometry().height()).arg(screen.width()).arg(screen.height())));
+    } else {
+        QCOMPARE(palette->pos(), QPoint(left / 15, top / 15));
+    }
 }
 
 QTEST_MAIN(TstTheaterLoad)
