@@ -1,8 +1,7 @@
 #include "colormap/ui/frmmapdet.h"
-#include "core/numtext.h"
 #include "core/programstate.h"
 #include "core/ui/coolicon.h"
-#include "core/wholenumbermessage.h"
+#include "core/ui/wholenumberbox.h"
 #include "colormap/ui/twipsrect.h"
 #include "core/ui/forms.h"
 #include "platform/units.h"
@@ -25,16 +24,8 @@ bool DigitKeyFilter::eventFilter(QObject *watched, QEvent *event)
 
 std::optional<uint8_t> byteOfBox(QLineEdit *box, const QString &field)
 {
-    const kv::WholeNumber read = kv::readWholeNumber(box->text(), 0, UINT8_MAX);
-    switch (read.status) {
-    case kv::WholeNumber::Fits: return uint8_t(read.value);
-    case kv::WholeNumber::TooLow: return uint8_t(0);
-    case kv::WholeNumber::TooHigh: return uint8_t(UINT8_MAX);
-    case kv::WholeNumber::NotWhole: break;
-    }
-    kv::showNotWholeNumber(field);
-    box->setFocus();
-    return std::nullopt;
+    const std::optional<int64_t> value = kv::wholeNumberInBox(box, field, 0, UINT8_MAX);
+    return value ? std::optional<uint8_t>(uint8_t(*value)) : std::nullopt;
 }
 
 frmMAPDet::frmMAPDet(uint8_t entryIndex, QWidget *parent)

@@ -6,7 +6,7 @@
 #include "core/ui/backcolor.h"
 #include "core/ui/forms.h"
 #include "core/ui/selectalltext.h"
-#include "core/wholenumbermessage.h"
+#include "core/ui/wholenumberbox.h"
 #include "editor/ui/colorbutton.h"
 #include "editor/ui/frmkvmain.h"
 #include "platform/units.h"
@@ -185,13 +185,10 @@ std::optional<kv::HeightColorEntry> FrmKVHeightCols::editedRow()
     const std::tuple<QLineEdit *, const char *, int32_t *> limits[2] = {{txtMin, "Min Alt", &e.Min},
                                                                         {txtMax, "Max Alt", &e.Max}};
     for (const auto &[box, field, value] : limits) {
-        const std::optional<int32_t> limit = kv::heightLimitFromText(box->text());
-        if (!limit) {
-            kv::showNotWholeNumber(QString::fromLatin1(field));
-            box->setFocus();
+        const std::optional<int64_t> limit = kv::wholeNumberInBox(box, QString::fromLatin1(field), INT32_MIN, INT32_MAX);
+        if (!limit)
             return std::nullopt;
-        }
-        *value = *limit;
+        *value = int32_t(*limit);
     }
     return e;
 }

@@ -1,11 +1,10 @@
 #include "tileset/ui/frmbinoptions.h"
 #include "colormap/ui/twipsrect.h"
-#include "core/numtext.h"
 #include "core/programstate.h"
 #include "core/ui/coolicon.h"
 #include "core/ui/forms.h"
 #include "core/ui/selectalltext.h"
-#include "core/wholenumbermessage.h"
+#include "core/ui/wholenumberbox.h"
 #include "tileset/ui/tilesetcontrols.h"
 
 #include <QCheckBox>
@@ -46,16 +45,6 @@ QLineEdit *sizeBox(const char *name, QGroupBox *frame, QLabel *label, const QRec
     return box;
 }
 
-// The size a box holds: the box takes only digits up to 32767 (a settings
-// file may have put another 16-bit value in), so only an emptied one holds
-// no size.
-std::optional<int16_t> sizeOf(const QLineEdit *box)
-{
-    const kv::WholeNumber read = kv::readWholeNumber(box->text(), INT16_MIN, INT16_MAX);
-    if (read.status != kv::WholeNumber::Fits)
-        return std::nullopt;
-    return int16_t(read.value);
-}
 
 } // namespace
 
@@ -136,21 +125,20 @@ void FrmBINOPtions::cmdOK_Click()
         QLineEdit *box;
         const char *field;
     } sizes[] = {{txtL, "L Tile Size"}, {txtM, "M Tile Size"}, {txtT, "T Tile Size"}};
-    std::optional<int16_t> read[3];
+    // The boxes take only digits up to 32767; a settings file may have put
+    // in any other 16-bit value.
+    std::optional<int64_t> read[3];
     for (int i = 0; i < 3; ++i) {
-        read[i] = sizeOf(sizes[i].box);
-        if (!read[i]) {
-            kv::showNotWholeNumber(QString::fromLatin1(sizes[i].field));
-            sizes[i].box->setFocus();
+        read[i] = kv::wholeNumberInBox(sizes[i].box, QString::fromLatin1(sizes[i].field), INT16_MIN, INT16_MAX);
+        if (!read[i])
             return;
-        }
     }
     kv::SettingsRecord &s = kv::state().Settings;
     s.Auto_L2 = chkAutomaticallyCorrect->isChecked() ? -1 : 0;
     s.Def_Insert_After = OptAfterSelected_0->isChecked() ? -1 : 0;
-    s.L_Tile = *read[0];
-    s.M_Tile = *read[1];
-    s.T_Tile = *read[2];
+    s.L_Tile = int16_t(*read[0]);
+    s.M_Tile = int16_t(*read[1]);
+    s.T_Tile = int16_t(*read[2]);
     accept();
 }
 
