@@ -95,32 +95,37 @@ kv::WindowPos sizeOf(const QWidget *window)
 }
 
 // Settings written on a larger screen, or with a screen since removed, can
-// put a window where its title bar cannot be reached: such a window is
-// brought onto the primary screen. A window the user can still grab stays
-// where it was put.
-void keepReachable(QWidget *window)
+// put a window partly or wholly off the screen, where its lower controls or
+// its title bar cannot be reached. Such a window is moved the least way
+// that brings it wholly onto the screen that holds most of it (the primary
+// one when none does); one larger than the screen keeps its top left corner
+// on it.
+void keepOnScreen(QWidget *window)
 {
     if (!window)
         return;
     // A frame is known only once its window shows; until then a typical one.
     constexpr int kTitleBar = 24;
     constexpr int kBorder = 4;
-    constexpr int kGrip = 64; // enough of the title bar to drag it by
-    const QSize frame = window->isVisible() ? window->frameGeometry().size()
-                                            : window->size() + QSize(2 * kBorder, kTitleBar + kBorder);
-    const QRect title(window->pos(), QSize(frame.width(), kTitleBar));
+    const QSize frameSize = window->isVisible() ? window->frameGeometry().size()
+                                                : window->size() + QSize(2 * kBorder, kTitleBar + kBorder);
+    const QRect frame(window->pos(), frameSize);
+    const QScreen *best = QGuiApplication::primaryScreen();
+    qint64 most = 0;
     for (const QScreen *screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        const QRect seen = title & area;
-        if (seen.height() == kTitleBar && seen.width() >= std::min(kGrip, frame.width()))
-            return;
+        const QRect seen = frame & screen->availableGeometry();
+        if (qint64(seen.width()) * seen.height() > most) {
+            most = qint64(seen.width()) * seen.height();
+            best = screen;
+        }
     }
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    if (!primary)
+    if (!best)
         return;
-    const QRect area = primary->availableGeometry();
-    const int x = std::max(area.left(), std::min(window->x(), area.right() + 1 - frame.width()));
-    const int y = std::max(area.top(), std::min(window->y(), area.bottom() + 1 - frame.height()));
+    const QRect area = best->availableGeometry();
+    if (area.contains(frame))
+        return;
+    const int x = std::max(area.left(), std::min(frame.x(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.y(), area.bottom() + 1 - frame.height()));
     window->move(x, y);
 }
 
@@ -148,7 +153,7 @@ void PlaceWindows()
     MoveWindowTo(f.frmKVSearchResults, set.SearchRes_Win_Pos);
     for (QWidget *window : std::initializer_list<QWidget *>{f.FrmKVTheaterPreview, f.FrmKVMap, f.FrmKVTilePal,
                                                            f.FrmKVFeatures, f.FrmKVMain, f.frmKVSearchResults})
-        keepReachable(window);
+        keepOnScreen(window);
 }
 
 void RestoreWindowLayout()

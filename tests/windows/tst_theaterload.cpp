@@ -412,7 +412,8 @@ void TstTheaterLoad::restoresTheWindowLayoutFromTheSettings()
     const kv::fixtures::Theater t = kv::fixtures::buildDefaultTheater(run.scratch("theater"), 32);
     FrmStartUp *w = openStartUp();
     kv::SettingsRecord &set = kv::state().Settings;
-    set.MainControl_Win_Pos = {1500, 3000}; // top, left in twips
+    // Top, left in twips; the tall control window stays wholly on the test's screen.
+    set.MainControl_Win_Pos = {150, 3000};
     set.Pal_Win_Pos = {150, 300};
     set.Pal_Win_Size = {6795, 9270};
     set.Option_Show_Grid = -1;
@@ -425,7 +426,7 @@ void TstTheaterLoad::restoresTheWindowLayoutFromTheSettings()
     QVERIFY(script.verify());
 
     const kv::Forms &f = kv::forms();
-    QCOMPARE(f.FrmKVMain->pos(), QPoint(200, 100));
+    QCOMPARE(f.FrmKVMain->pos(), QPoint(200, 10));
     QCOMPARE(f.FrmKVTilePal->pos(), QPoint(20, 10));
     QCOMPARE(f.FrmKVTilePal->size(), QSize(618, 453));
     QVERIFY(f.FrmKVMain->chkShowGrid->isChecked());
@@ -451,12 +452,14 @@ void TstTheaterLoad::aWindowSavedOffTheScreenIsBroughtBackOnIt_data()
     QTest::newRow("below it") << bottom + 1500 << 300 << true;
     QTest::newRow("above and left of it") << -3000 << -9000 << true;
     QTest::newRow("title bar above its top") << -150 << 300 << true;
-    QTest::newRow("partly beyond its right edge") << 150 << right - 1500 << false;
+    QTest::newRow("partly beyond its right edge") << 150 << right - 1500 << true;
+    QTest::newRow("partly below its bottom edge") << bottom - 1500 << 300 << true;
     QTest::newRow("inside it") << 150 << 300 << false;
 }
 
-// Settings from a larger screen must not lose a window: one whose title bar
-// could not be reached is brought onto the screen, others stay put.
+// Settings from a larger screen must not lose a window, nor put its lower
+// controls out of reach: a window not wholly on the screen is brought onto
+// it; one that is stays put.
 void TstTheaterLoad::aWindowSavedOffTheScreenIsBroughtBackOnIt()
 {
     QFETCH(int, top);
