@@ -134,14 +134,22 @@ void FrmKVMap::ImportTiles(int32_t x, int32_t y)
     }
 
     kv::ProgramState &s = kv::state();
+    int64_t placed = 0;
     const bool imported = runBlockTransfer([&] {
         // The whole file is checked before any post changes.
         const kv::TileBlock block = kv::readTileBlockFile(kv::resolvePath(choice->path));
         startProgress();
-        kv::ImportTileBlock(s.LxArr, s.MapWidth, block, x, y, kv::barProgress());
+        placed = kv::ImportTileBlock(s.LxArr, s.MapWidth, block, x, y, kv::barProgress());
     });
     if (!imported)
         return;
+    // A block placed wholly beyond the map's edge changes nothing: the map
+    // is not marked changed for it.
+    if (placed == 0) {
+        kv::dialogs().messageBox(QStringLiteral("The block placed there lies outside the map: nothing was imported."),
+                                 kv::MsgButtons::OK, kv::MsgIcon::Information, QStringLiteral("Info..."));
+        return;
+    }
     RefreshPicArray(Zoom);
     MdlFalcon::ShowLfile(true);
     if (FrmKVMain *m = mainWindow())
