@@ -11,7 +11,10 @@
 #include "editor/ui/frmkvtilepal.h"
 #include "mapview/ui/frmkvtheaterpreview.h"
 #include "rebuild/ui/frmkvrebiuldtheater.h"
+#include "tileset/ui/frmbinareasedit.h"
 #include "tileset/ui/frmbinoptions.h"
+#include "tileset/ui/frmbinpathedit.h"
+#include "tileset/ui/frmbintiledet.h"
 #include "tileset/ui/frmbintileedit.h"
 #include "tests/support/dialogscript.h"
 #include "tests/windows/tst_frmkvmain_fixture.h"
@@ -74,6 +77,24 @@ QStringList misnamedFrames(const QWidget *window)
                             .arg(window->objectName(), f->objectName(), title, spoken(f));
     }
     return misnamed;
+}
+
+// Push buttons of one window that a screen reader names alike: "Edit" said
+// of two buttons leaves the listener to guess which.
+QStringList buttonsSharingASpokenName(QWidget *window)
+{
+    QMultiHash<QString, QString> byName;
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (!b->objectName().startsWith(QLatin1String("qt_")))
+            byName.insert(spoken(b), b->objectName());
+    QStringList shared;
+    for (const QString &name : byName.uniqueKeys())
+        if (byName.count(name) > 1) {
+            QStringList owners = byName.values(name);
+            owners.sort();
+            shared << QStringLiteral("%1: \"%2\" for %3").arg(window->objectName(), name, owners.join(QLatin1String(", ")));
+        }
+    return shared;
 }
 
 void pressShift(FrmKVMain *m, bool held)
@@ -169,6 +190,47 @@ private slots:
             if (w)
                 misnamed << misnamedFrames(w);
         QVERIFY2(misnamed.isEmpty(), qPrintable(misnamed.join(QLatin1String("; "))));
+    }
+
+    void noTwoPushButtonsOfAWindowShareASpokenName()
+    {
+        kv::test::LoadedEditor editor;
+        QVERIFY(editor.loaded());
+        const kv::Forms &f = kv::forms();
+        FrmKVRebiuldTheater tool;
+        tool.setAttribute(Qt::WA_DeleteOnClose, false);
+        FrmKVHeightCols heights;
+        FrmKVAreasPathsOptions areas;
+        FrmBINOPtions tileSetOptions;
+        FrmKVTileDetails details(false);
+        FrmStartUp startUp;
+        QPointer<FrmBINTileDet> tileDetails = FrmBINTileDet::open(1, 0, f.FrmBINTileEdit);
+        QVERIFY(tileDetails);
+        kv::state().WorkingTile.Areas.push_back({});
+        kv::state().WorkingTile.Paths.push_back({});
+        FrmBINAreasEdit area(tileDetails, int32_t(kv::state().WorkingTile.Areas.size()));
+        FrmBINPathEdit path(tileDetails, int32_t(kv::state().WorkingTile.Paths.size()));
+        const QList<QWidget *> windows = {f.FrmKVMain,     f.FrmKVMap,           f.FrmKVTilePal, f.FrmKVTheaterPreview,
+                                          f.FrmKVFeatures, f.frmKVSearchResults, f.frmMAPMain,   f.FrmBINTileEdit,
+                                          &startUp,        &tool,                &heights,       &areas,
+                                          &tileSetOptions, &details,            tileDetails,    &area,
+                                          &path};
+        QStringList shared;
+        for (QWidget *w : windows)
+            if (w)
+                shared << buttonsSharingASpokenName(w);
+        QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QLatin1String("; "))));
+
+        // The tile details' two lists each have an "Edit" and a "Delete".
+        const auto spokenButton = [&](const char *name) { return spoken(tileDetails->findChild<QPushButton *>(name)); };
+        QCOMPARE(spokenButton("cmdAreaEdit"), QStringLiteral("Edit area"));
+        QCOMPARE(spokenButton("cmdAreaDelete"), QStringLiteral("Delete area"));
+        QCOMPARE(spokenButton("cmdPathEdit"), QStringLiteral("Edit path"));
+        QCOMPARE(spokenButton("cmdPathDelete"), QStringLiteral("Delete path"));
+        QCOMPARE(tileDetails->findChild<QPushButton *>("cmdAreaEdit")->text(), QStringLiteral("Edit"));
+        QCOMPARE(tileDetails->findChild<QPushButton *>("cmdPathDelete")->text(), QStringLiteral("Delete"));
+        tileDetails->Changed = false;
+        tileDetails->close();
     }
 
     void theSaveAndExportButtonsAreSpokenAsTheirCaptionsRead_data()

@@ -73,12 +73,17 @@ QTreeWidget *listView(QWidget *parent, const char *name, const QStringList &colu
     return list;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &tip = {})
+// spoken: what a screen reader says where the caption alone is shared by
+// another button of the window ("Edit" of the areas and of the paths).
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &tip = {},
+                    const QString &spoken = {})
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     if (!tip.isEmpty())
         b->setToolTip(tip);
+    if (!spoken.isEmpty())
+        b->setAccessibleName(spoken);
     return b;
 }
 
@@ -114,8 +119,10 @@ FrmBINTileDet::FrmBINTileDet(int32_t set, int16_t tile, QWidget *editor)
     FraAreas = new QGroupBox(QStringLiteral("Areas"), this);
     FraAreas->setObjectName(QStringLiteral("FraAreas"));
     ListAreas = listView(FraAreas, "ListAreas", {"Type", "Radius", "CenterX", "CenterY"}, QStringLiteral("Areas"));
-    cmdAreaEdit = button(FraAreas, "cmdAreaEdit", QStringLiteral("Edit"), QStringLiteral("Or DoubleClick an item in the above list"));
-    cmdAreaDelete = button(FraAreas, "cmdAreaDelete", QStringLiteral("Delete"), QStringLiteral("No shortcut for this one ;P)"));
+    cmdAreaEdit = button(FraAreas, "cmdAreaEdit", QStringLiteral("Edit"), QStringLiteral("Or DoubleClick an item in the above list"),
+                        QStringLiteral("Edit area"));
+    cmdAreaDelete = button(FraAreas, "cmdAreaDelete", QStringLiteral("Delete"), QStringLiteral("No shortcut for this one ;P)"),
+                        QStringLiteral("Delete area"));
     chkShowAreas = new QCheckBox(QStringLiteral("Show Areas"), FraAreas);
     chkShowAreas->setObjectName(QStringLiteral("chkShowAreas"));
     cmdAreaCol = kv::colorButton(FraAreas, "cmdAreaCol", QStringLiteral("Areas Color"));
@@ -124,8 +131,10 @@ FrmBINTileDet::FrmBINTileDet(int32_t set, int16_t tile, QWidget *editor)
     FraPaths = new QGroupBox(QStringLiteral("Paths"), this);
     FraPaths->setObjectName(QStringLiteral("FraPaths"));
     ListPaths = listView(FraPaths, "ListPaths", {"Type", "Width", "StartX", "StartY", "EndX", "EndY"}, QStringLiteral("Paths"));
-    cmdPathEdit = button(FraPaths, "cmdPathEdit", QStringLiteral("Edit"), QStringLiteral("Or DoubleClick an item in the above list"));
-    cmdPathDelete = button(FraPaths, "cmdPathDelete", QStringLiteral("Delete"), QStringLiteral("No shortcut for this one ;P)"));
+    cmdPathEdit = button(FraPaths, "cmdPathEdit", QStringLiteral("Edit"), QStringLiteral("Or DoubleClick an item in the above list"),
+                        QStringLiteral("Edit path"));
+    cmdPathDelete = button(FraPaths, "cmdPathDelete", QStringLiteral("Delete"), QStringLiteral("No shortcut for this one ;P)"),
+                        QStringLiteral("Delete path"));
     chkShowPaths = new QCheckBox(QStringLiteral("Show Paths"), FraPaths);
     chkShowPaths->setObjectName(QStringLiteral("chkShowPaths"));
     cmdPathCol = kv::colorButton(FraPaths, "cmdPathCol", QStringLiteral("Paths Color"));
