@@ -1,5 +1,8 @@
 #include "platform/dialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace kv {
 
 MsgAnswer answerWhenClosed(MsgButtons buttons)
@@ -21,28 +24,52 @@ MsgAnswer Dialogs::messageBoxWithDetails(const QString &text, const QString &, M
 
 namespace {
 
-FileDialogOptions titled(FileDialogOptions options, const char *title)
+bool namesAFolder(const QString &fileName)
 {
-    if (options.title.isEmpty())
-        options.title = QLatin1String(title);
-    return options;
+    return fileName.contains(u'/') || fileName.contains(u'\\');
 }
 
 } // namespace
 
+FileDialogOptions Dialogs::prepared(FileDialogOptions options, const char *title) const
+{
+    if (options.title.isEmpty())
+        options.title = QLatin1String(title);
+    // A dialog whose caller names no folder opens where the user last chose
+    // a file, as the platform's own dialogs do, not in the current folder.
+    if (options.initialDir.isEmpty() && !namesAFolder(options.fileName))
+        options.initialDir = m_lastFolder;
+    return options;
+}
+
+void Dialogs::remember(const QString &chosenPath)
+{
+    if (!chosenPath.isEmpty())
+        m_lastFolder = QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(chosenPath)).absolutePath());
+}
+
 std::optional<FileChoice> Dialogs::openFile(const FileDialogOptions &options)
 {
-    return showOpenFile(titled(options, "Open"));
+    std::optional<FileChoice> choice = showOpenFile(prepared(options, "Open"));
+    if (choice)
+        remember(choice->path);
+    return choice;
 }
 
 std::optional<FileChoices> Dialogs::openFiles(const FileDialogOptions &options)
 {
-    return showOpenFiles(titled(options, "Open"));
+    std::optional<FileChoices> choice = showOpenFiles(prepared(options, "Open"));
+    if (choice && !choice->paths.isEmpty())
+        remember(choice->paths.constFirst());
+    return choice;
 }
 
 std::optional<FileChoice> Dialogs::saveFile(const FileDialogOptions &options)
 {
-    return showSaveFile(titled(options, "Save As"));
+    std::optional<FileChoice> choice = showSaveFile(prepared(options, "Save As"));
+    if (choice)
+        remember(choice->path);
+    return choice;
 }
 
 std::optional<FileChoices> Dialogs::showOpenFiles(const FileDialogOptions &options)

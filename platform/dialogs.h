@@ -62,7 +62,9 @@ public:
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                             const QString &defaultText) = 0;
     // Every file dialog has a title a screen reader can speak: "Open" or
-    // "Save As" where the caller names none.
+    // "Save As" where the caller names none. One that is given no folder
+    // (neither initialDir nor a path in fileName) opens in the folder of the
+    // file last chosen in a file dialog of this object.
     std::optional<FileChoice> openFile(const FileDialogOptions &options);
     // An open dialog in which several files may be chosen; nullopt when cancelled.
     std::optional<FileChoices> openFiles(const FileDialogOptions &options);
@@ -73,11 +75,21 @@ public:
     virtual std::optional<uint32_t> chooseColor(uint32_t initial) = 0;
     virtual std::optional<FontChoice> chooseFont(const FontChoice &initial) = 0;
 
+    // The folder the next file dialog without one of its own opens in; empty
+    // before any file was chosen.
+    const QString &lastFolder() const { return m_lastFolder; }
+
 protected:
     // The file dialogs themselves, always given a title.
     virtual std::optional<FileChoice> showOpenFile(const FileDialogOptions &options) = 0;
     virtual std::optional<FileChoices> showOpenFiles(const FileDialogOptions &options);
     virtual std::optional<FileChoice> showSaveFile(const FileDialogOptions &options) = 0;
+
+private:
+    FileDialogOptions prepared(FileDialogOptions options, const char *title) const;
+    void remember(const QString &chosenPath);
+
+    QString m_lastFolder;
 };
 
 // Thrown by the dialogs in use when none were installed: a dialog asked for

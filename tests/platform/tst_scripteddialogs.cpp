@@ -1,6 +1,7 @@
 #include "platform/scripteddialogs.h"
 #include "tests/support/dialogscript.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 using kv::DialogKind;
@@ -27,6 +28,8 @@ private slots:
     void dialogsWithoutAnImplementationThrowWithTheText();
     void aFileDialogWithoutATitleIsGivenOne_data();
     void aFileDialogWithoutATitleIsGivenOne();
+    void aFileDialogWithoutAFolderOpensWhereAFileWasLastChosen_data();
+    void aFileDialogWithoutAFolderOpensWhereAFileWasLastChosen();
 };
 
 void TestScriptedDialogs::answersEachDialogInTheOrderQueued()
@@ -73,6 +76,7 @@ void TestScriptedDialogs::recordsWhatEachDialogAsked()
     d.openFile(options);
     kv::FontChoice font;
     font.name = "Arial";
+    font.color = 0x00382210u;
     d.chooseFont(font);
 
     QCOMPARE(d.calls().size(), 3);
@@ -89,6 +93,7 @@ void TestScriptedDialogs::recordsWhatEachDialogAsked()
     QCOMPARE(open.file.filter, QStringLiteral("L0 Files (*.l0)|*.l0"));
     QVERIFY(open.file.fileMustExist);
     QCOMPARE(d.calls().at(2).initialFont.name, QStringLiteral("Arial"));
+    QCOMPARE(d.calls().at(2).initialFont.color, 0x00382210u);
 }
 
 void TestScriptedDialogs::flagsADialogWhenNothingIsQueuedAndGivesTheHarmlessAnswer_data()
@@ -270,6 +275,73 @@ void TestScriptedDialogs::aFileDialogWithoutATitleIsGivenOne()
     QVERIFY(script.verify());
     QCOMPARE(script.calls().at(0).title, shown);
     QCOMPARE(script.calls().at(0).file.title, shown);
+}
+
+void TestScriptedDialogs::aFileDialogWithoutAFolderOpensWhereAFileWasLastChosen_data()
+{
+    // A file chosen (or a dialog cancelled) first, then a second dialog
+    // asked with initialDir and fileName: the folder it is shown.
+    QTest::addColumn<DialogKind>("first");
+    QTest::addColumn<QString>("chosen"); // empty: the first dialog is cancelled
+    QTest::addColumn<QString>("initialDir");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("shownDir");
+    QTest::addColumn<QString>("shownName");
+    QTest::newRow("after a save") << DialogKind::SaveFile << "/t/theater/blocks/coast.exp" << "" << ""
+                                  << "/t/theater/blocks" << "";
+    QTest::newRow("after an open") << DialogKind::OpenFile << "/t/theater/terrain/features.tdf" << "" << ""
+                                   << "/t/theater/terrain" << "";
+    QTest::newRow("after several opened") << DialogKind::OpenFiles << "/t/pictures/a.dds" << "" << ""
+                                          << "/t/pictures" << "";
+    QTest::newRow("a proposed name without a folder") << DialogKind::SaveFile << "/t/theater/shot.jpg" << ""
+                                                      << "shot.jpg" << "/t/theater" << "shot.jpg";
+    QTest::newRow("a folder of its own") << DialogKind::SaveFile << "/t/theater/shot.jpg" << "/elsewhere" << ""
+                                         << "/elsewhere" << "";
+    QTest::newRow("a file of its own") << DialogKind::SaveFile << "/t/theater/shot.jpg" << ""
+                                       << "/t/old/theater.l2" << "" << "/t/old/theater.l2";
+    QTest::newRow("before any choice") << DialogKind::SaveFile << "" << "" << "" << "" << "";
+}
+
+void TestScriptedDialogs::aFileDialogWithoutAFolderOpensWhereAFileWasLastChosen()
+{
+    QFETCH(DialogKind, first);
+    QFETCH(QString, chosen);
+    QFETCH(QString, initialDir);
+    QFETCH(QString, fileName);
+    QFETCH(QString, shownDir);
+    QFETCH(QString, shownName);
+    kv::test::DialogScript script;
+    const std::optional<QString> answer = chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+    if (first == DialogKind::OpenFile) {
+        if (answer)
+            script.answerOpenFile(*answer);
+        else
+            script.cancelOpenFile();
+        kv::dialogs().openFile({});
+    } else if (first == DialogKind::OpenFiles) {
+        if (answer)
+            script.answerOpenFiles(QStringList{*answer, "/t/pictures/b.dds"});
+        else
+            script.cancelOpenFiles();
+        kv::dialogs().openFiles({});
+    } else {
+        if (answer)
+            script.answerSaveFile(*answer);
+        else
+            script.cancelSaveFile();
+        kv::dialogs().saveFile({});
+    }
+    // Then a dialog of another kind.
+    script.cancelOpenFile();
+    kv::FileDialogOptions options;
+    options.initialDir = initialDir;
+    options.fileName = fileName;
+    kv::dialogs().openFile(options);
+    QVERIFY(script.verify());
+    QCOMPARE(script.calls().at(1).file.initialDir, shownDir);
+    QCOMPARE(script.calls().at(1).file.fileName, shownName);
+    // A cancelled dialog leaves the folder where it was.
+    QCOMPARE(kv::dialogs().lastFolder(), chosen.isEmpty() ? QString() : QFileInfo(chosen).absolutePath());
 }
 
 QTEST_GUILESS_MAIN(TestScriptedDialogs)

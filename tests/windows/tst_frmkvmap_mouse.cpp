@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -95,6 +96,9 @@ private slots:
     void exportsThePickedBlockAndImportsItElsewhere();
     void refusesACorruptBlockFileAndChangesNothing();
     void anImportKeepsTheViewBoxOfThePreview();
+    void anImportOffTheMapIsReportedAndLeavesTheMapUnchanged_data();
+    void anImportOffTheMapIsReportedAndLeavesTheMapUnchanged();
+    void anImportPickedBeyondTheTopRightCornerIsReported();
     void exportsTheFeaturesOfThePickedRegion();
     void reportsWhenNoFeatureLiesInTheRegion();
     void exportsToTheChosenNameBesideAFileNamedInAnotherCase();
@@ -440,6 +444,8 @@ void TstFrmKVMapMouse::exportsThePickedBlockAndImportsItElsewhere()
     QTest::mouseClick(r.Map->PicShow, Qt::LeftButton, {}, r.cellCentre(0, 0));
     QVERIFY(script.verify());
     QCOMPARE(script.calls().at(1).title, QString("Open file to import..."));
+    // It opens in the folder the block was just saved into.
+    QCOMPARE(script.calls().at(1).file.initialDir, QFileInfo(file).absolutePath());
     QCOMPARE(r.Map->PickImport, int16_t(0));
     QCOMPARE(r.Map->ImportX, 10);
     QCOMPARE(r.Map->ImportY, 20);
@@ -497,6 +503,108 @@ void TstFrmKVMapMouse::anImportKeepsTheViewBoxOfThePreview()
     QCOMPARE(r.post(9, 9).TileOffset, block.Tiles.front());
     QCOMPARE(greenPixels(), viewBox);
     QCOMPARE(preview->Picture0().size(), QSize(32, 32));
+}
+
+void TstFrmKVMapMouse::anImportOffTheMapIsReportedAndLeavesTheMapUnchanged_data()
+{
+    // A 3 × 2 block on the 32 × 32 map, placed with its lower-left post at
+    // (x, y), 0-based; placed: how many of its posts land on the map.
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("placed");
+    QTest::newRow("beyond the right edge") << 32 << 10 << 0;
+    QTest::newRow("beyond the top edge") << 10 << 32 << 0;
+    QTest::newRow("beyond the top-right corner") << 40 << 33 << 0;
+    QTest::newRow("left of the left edge") << -3 << 10 << 0;
+    QTest::newRow("below the bottom edge") << 10 << -2 << 0;
+    QTest::newRow("far beyond") << 2000000000 << 2000000000 << 0;
+    QTest::newRow("partly over the right edge") << 30 << 10 << 4;
+    QTest::newRow("partly over the top-right corner") << 31 << 31 << 1;
+    QTest::newRow("partly over the bottom-left corner") << -2 << -1 << 1;
+}
+
+void TstFrmKVMapMouse::anImportOffTheMapIsReportedAndLeavesTheMapUnchanged()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, placed);
+    MapEditorRun r;
+    kv::test::DialogScript script;
+    kv::TileBlock block;
+    block.Width = 3;
+    block.Height = 2;
+    block.Tiles = {101, 102, 103, 104, 105, 106};
+    const QString file = r.Run.scratch("blocks") + "/block.exp";
+    kv::saveTileBlockFile(file, block);
+    const kv::LxArray before = kv::state().LxArr;
+    const QString title = r.Main->windowTitle();
+    const QString mapTitle = r.Map->windowTitle();
+
+    script.answerOpenFile(file);
+    if (placed == 0)
+        script.answerMessage(kv::MsgAnswer::OK);
+    r.Map->ImportTiles(x, y);
+    QVERIFY(script.verify());
+
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const kv::LxPost &now = kv::state().LxArr[i];
+        if (now == before[i])
+            continue;
+        // Only the tile number of a post the block covers changes.
+        const int px = int(i % 32), py = int(i / 32);
+        QVERIFY2(px >= x && px < x + 3 && py >= y && py < y + 2, qPrintable(QString("post %1, %2").arg(px).arg(py)));
+        kv::LxPost want = before[i];
+        want.TileOffset = block.Tiles[std::size_t((py - y) * 3 + (px - x))];
+        QCOMPARE(now, want);
+        ++changed;
+    }
+    QCOMPARE(changed, placed);
+    if (placed == 0) {
+        QCOMPARE(script.calls().size(), 2);
+        QCOMPARE(script.calls().at(1).text,
+                 QString("The block placed there lies outside the map: nothing was imported."));
+        QCOMPARE(script.calls().at(1).title, QString("Info..."));
+        QCOMPARE(r.Main->L2Changed, int16_t(0));
+        QCOMPARE(r.Main->windowTitle(), title);
+        QCOMPARE(r.Map->windowTitle(), mapTitle);
+        QVERIFY(!r.Main->CmdSaveTheater->isEnabled());
+    } else {
+        QCOMPARE(script.calls().size(), 1);
+        QCOMPARE(r.Main->L2Changed, int16_t(-1));
+        QVERIFY(r.Main->windowTitle().contains(u'*'));
+        QVERIFY(r.Main->CmdSaveTheater->isEnabled());
+    }
+    QVERIFY(r.Main->PB3->isHidden());
+}
+
+void TstFrmKVMapMouse::anImportPickedBeyondTheTopRightCornerIsReported()
+{
+    MapEditorRun r;
+    kv::test::DialogScript script;
+    r.Map->show();
+    kv::TileBlock block;
+    block.Width = 1;
+    block.Height = 1;
+    block.Tiles = {77};
+    const QString file = r.Run.scratch("blocks") + "/one.exp";
+    kv::saveTileBlockFile(file, block);
+    const kv::LxArray before = kv::state().LxArr;
+
+    // The view at the map's top-right corner shows cells beyond both edges.
+    r.Map->HScroll1->setValue(r.Map->HScroll1->maximum());
+    r.Map->VScroll1->setValue(r.Map->VScroll1->minimum());
+    const int n = r.Map->TilesPerSide * r.Map->Zoom;
+    r.Map->PickImport = -1;
+    script.answerOpenFile(file).answerMessage(kv::MsgAnswer::OK);
+    QTest::mouseClick(r.Map->PicShow, Qt::LeftButton, {}, r.cellCentre(n - 1, n - 1));
+    QVERIFY(script.verify());
+    QVERIFY2(r.Map->ImportX >= 32 || r.Map->ImportY >= 32,
+             qPrintable(QString("picked %1, %2").arg(r.Map->ImportX).arg(r.Map->ImportY)));
+    QCOMPARE(script.calls().at(1).text, QString("The block placed there lies outside the map: nothing was imported."));
+    QVERIFY(kv::state().LxArr == before);
+    QCOMPARE(r.Main->L2Changed, int16_t(0));
+    QVERIFY(!r.Main->CmdSaveTheater->isEnabled());
 }
 
 void TstFrmKVMapMouse::refusesACorruptBlockFileAndChangesNothing()

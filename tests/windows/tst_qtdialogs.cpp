@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputDialog>
@@ -43,6 +44,7 @@ private slots:
     void messageBoxNeverGrowsBeyondTheScreen();
     void saveDialogAcceptsANewFileAndGivesTheChosenFilter();
     void openDialogRequiresAnExistingFileOnlyWhenAsked();
+    void aDialogOpensInTheFolderOfTheFileChosenLast();
     void openDialogListsFilesOfItsPatternInAnyLetterCase();
     void colourDialogStartsAtTheColourAndGivesTheChoiceAsBgr();
     void cancelledDialogsGiveNoChoice();
@@ -210,6 +212,50 @@ void TestQtDialogs::openDialogRequiresAnExistingFileOnlyWhenAsked()
     QCOMPARE(modes, (QList<QFileDialog::FileMode>{QFileDialog::ExistingFile, QFileDialog::AnyFile}));
     // Untitled by the caller: the dialog still says what it is.
     QCOMPARE(titles, (QStringList{"Open", "Open"}));
+}
+
+void TestQtDialogs::aDialogOpensInTheFolderOfTheFileChosenLast()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("theater/terrain"));
+    const QString terrain = dir.path() + "/theater/terrain";
+    kv::QtDialogs dialogs;
+    QStringList opened;
+    const auto chooseIn = [&](const QString &name) {
+        whenModalShows([&opened, name](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            QVERIFY(dialog);
+            opened << dialog->directory().absolutePath();
+            dialog->selectFile(name);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    };
+    const auto cancel = [&opened] {
+        whenModalShows([&opened](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            QVERIFY(dialog);
+            opened << dialog->directory().absolutePath();
+            dialog->reject();
+        });
+    };
+
+    chooseIn(terrain + "/coast.exp");
+    kv::FileDialogOptions save;
+    save.title = "Save Export file as...";
+    QVERIFY(dialogs.saveFile(save).has_value());
+    // Another dialog, of another kind, naming no folder: where the last file went.
+    cancel();
+    kv::FileDialogOptions open;
+    open.title = "Open file to import...";
+    QVERIFY(!dialogs.openFile(open).has_value());
+    // A dialog that names its own file keeps it.
+    cancel();
+    kv::FileDialogOptions named;
+    named.fileName = dir.path() + "/theater/theater.l2";
+    QVERIFY(!dialogs.openFile(named).has_value());
+    // The first opened wherever Qt's dialog opens before any choice.
+    QCOMPARE(opened.mid(1), (QStringList{terrain, dir.path() + "/theater"}));
+    QCOMPARE(dialogs.lastFolder(), terrain);
 }
 
 // Theater files come from Windows in any letter case: one pattern per type
