@@ -36,6 +36,11 @@ bool ConfirmExitWithoutSaving();
 // window is hidden, so that the window manager places the frame there.
 void MoveWindowTo(QWidget *window, const kv::WindowPos &pos);
 
+// Moves a window that is not wholly on the screen the least way that brings
+// it onto the screen holding most of it; one larger than the screen keeps its
+// top left corner on it.
+void KeepOnScreen(QWidget *window);
+
 // Puts the map editor's windows where the settings say (frame positions,
 // the palette's size); done before they show.
 void PlaceWindows();

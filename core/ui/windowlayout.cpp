@@ -94,13 +94,21 @@ kv::WindowPos sizeOf(const QWidget *window)
     return size;
 }
 
+void tick(QCheckBox *box, int16_t setting)
+{
+    // setChecked runs the box's handler only when its value changes.
+    box->setChecked(setting != 0);
+}
+
+} // namespace
+
 // Settings written on a larger screen, or with a screen since removed, can
 // put a window partly or wholly off the screen, where its lower controls or
 // its title bar cannot be reached. Such a window is moved the least way
 // that brings it wholly onto the screen that holds most of it (the primary
 // one when none does); one larger than the screen keeps its top left corner
 // on it.
-void keepOnScreen(QWidget *window)
+void KeepOnScreen(QWidget *window)
 {
     if (!window)
         return;
@@ -129,14 +137,6 @@ void keepOnScreen(QWidget *window)
     window->move(x, y);
 }
 
-void tick(QCheckBox *box, int16_t setting)
-{
-    // setChecked runs the box's handler only when its value changes.
-    box->setChecked(setting != 0);
-}
-
-} // namespace
-
 void PlaceWindows()
 {
     kv::Forms &f = kv::forms();
@@ -153,7 +153,7 @@ void PlaceWindows()
     MoveWindowTo(f.frmKVSearchResults, set.SearchRes_Win_Pos);
     for (QWidget *window : std::initializer_list<QWidget *>{f.FrmKVTheaterPreview, f.FrmKVMap, f.FrmKVTilePal,
                                                            f.FrmKVFeatures, f.FrmKVMain, f.frmKVSearchResults})
-        keepOnScreen(window);
+        KeepOnScreen(window);
 }
 
 void RestoreWindowLayout()

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/ui/coolicon.h"
 #include "core/ui/forms.h"
+#include "core/ui/module1.h"
 #include "editor/ui/frmkvfeatures.h"
 #include "editor/ui/frmkvmain.h"
 #include "editor/ui/frmkvsearchresults.h"
@@ -249,6 +250,9 @@ void FrmKVMap::LoadImageControls(int16_t zoom)
     // The client area holds the picture and the two bars; the frame is the
     // window system's.
     kv::fixWindowSize(this, QSize(w + barW, h + barH));
+    // A larger view grows the window to the right and down: on a small
+    // screen its scroll bars would end up beyond the screen's edge.
+    Module1::KeepOnScreen(this);
 
     HScroll1->setRange(l.HScrollMin, l.HScrollMax);
     HScroll1->setPageStep(l.PageStep);

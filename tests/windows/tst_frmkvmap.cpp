@@ -41,6 +41,7 @@ class TstFrmKVMap : public QObject {
     Q_OBJECT
 private slots:
     void laysOutCellPictureAndBarsFromZoomTilesPerSideAndTileWidth();
+    void aLargerViewKeepsTheWindowOnTheScreen();
     void takesTheSavedViewOverAndKeepsTheBarsInStep();
     void pullsASavedOriginOutsideTheMapBackAtBothEnds_data();
     void pullsASavedOriginOutsideTheMapBackAtBothEnds();
@@ -85,6 +86,36 @@ void TstFrmKVMap::laysOutCellPictureAndBarsFromZoomTilesPerSideAndTileWidth()
     r.Map->TileWidth = 0;
     r.Map->LoadImageControls(1);
     QCOMPARE(r.Map->Image1Width(), 320.0f);
+}
+
+// The window grows to the right and down with its view: placed near the
+// screen's right edge, a larger view would put its scroll bar beyond it.
+void TstFrmKVMap::aLargerViewKeepsTheWindowOnTheScreen()
+{
+    MapEditorRun r;
+    const QRect screen = r.Map->screen()->availableGeometry();
+    r.Map->Zoom = 1;
+    r.Map->TilesPerSide = 5;
+    r.Map->TileWidth = 32;
+    r.Map->LoadImageControls(1);
+    r.Map->move(screen.right() - 300, screen.top() + 10);
+    r.Map->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.Map));
+    const QPoint placed = r.Map->pos();
+    QVERIFY(screen.contains(r.Map->frameGeometry()));
+
+    r.Map->TileWidth = 128; // 657 pixels with its bar
+    r.Map->LoadImageControls(1);
+    QVERIFY2(screen.contains(r.Map->frameGeometry()),
+             qPrintable(QString("%1, %2 %3 × %4").arg(r.Map->x()).arg(r.Map->y()).arg(r.Map->frameGeometry().width())
+                            .arg(r.Map->frameGeometry().height())));
+    QCOMPARE(r.Map->y(), placed.y()); // moved the least way: only to the left
+
+    // Back to a small view: it stays where it was brought.
+    const QPoint brought = r.Map->pos();
+    r.Map->TileWidth = 32;
+    r.Map->LoadImageControls(1);
+    QCOMPARE(r.Map->pos(), brought);
 }
 
 void TstFrmKVMap::takesTheSavedViewOverAndKeepsTheBarsInStep()
