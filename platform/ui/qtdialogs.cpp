@@ -2,13 +2,13 @@
 
 #include "platform/colors.h"
 #include "platform/filefilter.h"
+#include "platform/ui/fontcolordialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
@@ -266,25 +266,10 @@ std::optional<uint32_t> QtDialogs::chooseColor(uint32_t initial)
 
 std::optional<FontChoice> QtDialogs::chooseFont(const FontChoice &initial)
 {
-    QFont font(initial.name);
-    if (initial.size > 0)
-        font.setPointSizeF(initial.size);
-    font.setBold(initial.bold);
-    font.setItalic(initial.italic);
-    font.setUnderline(initial.underline);
-    font.setStrikeOut(initial.strikeout);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, owner());
-    if (!ok)
+    FontColorDialog dialog(initial, owner());
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    FontChoice result = initial; // Qt's font dialog has no colour: it stays
-    result.name = chosen.family();
-    result.size = chosen.pointSizeF();
-    result.bold = chosen.bold();
-    result.italic = chosen.italic();
-    result.underline = chosen.underline();
-    result.strikeout = chosen.strikeOut();
-    return result;
+    return dialog.choice();
 }
 
 } // namespace kv

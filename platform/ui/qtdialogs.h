@@ -6,9 +6,10 @@
 
 namespace kv {
 
-// The program's dialogs: Qt's message box, input dialog, file, folder,
-// colour and font dialogs, owned by the parent widget (or the active window
-// when none is set). The program installs one at start:
+// The program's dialogs: Qt's message box, input dialog, file, folder and
+// colour dialogs, and Qt's font dialog with a colour added (FontColorDialog),
+// owned by the parent widget (or the active window when none is set). The
+// program installs one at start:
 //   static kv::QtDialogs qtDialogs; kv::setDialogs(&qtDialogs);
 class QtDialogs : public Dialogs {
 public:

@@ -4,6 +4,8 @@
 // the loaded features drawn and exported.
 #include "core/ui/backcolor.h"
 #include "editor/ui/frmkvfeatures.h"
+#include "platform/colors.h"
+#include "platform/inifile.h"
 #include "tests/fixtures/featurefixture.h"
 #include "tests/fixtures/samplefeatures.h"
 #include "tests/support/dialogscript.h"
@@ -11,6 +13,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSlider>
 
 using kv::test::click;
@@ -110,6 +113,8 @@ private slots:
     void colourButtonsStoreTheChosenColourAndACancelChangesNothing();
     void fontButtonsStoreTheChosenFontAndACancelChangesNothing_data();
     void fontButtonsStoreTheChosenFontAndACancelChangesNothing();
+    void aFontColourChosenColoursTheNamesOnTheMapAndIsWrittenAtTheExit_data();
+    void aFontColourChosenColoursTheNamesOnTheMapAndIsWrittenAtTheExit();
     void loadingTwiceDoublesTheLayersAndClearingEmptiesThem();
     void badLinesAreToldInOneBoxAfterTheFile();
     void anUnreadableFileIsReportedNamingIt();
@@ -312,6 +317,75 @@ void TstFrmKVFeatures::fontButtonsStoreTheChosenFontAndACancelChangesNothing()
     QCOMPARE(font.Strike, int16_t(-1));
     QCOMPARE(font.Color, 0x00FF00);
     QCOMPARE(e.redraws->count(), 1);
+}
+
+void TstFrmKVFeatures::aFontColourChosenColoursTheNamesOnTheMapAndIsWrittenAtTheExit_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("layer");
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<QString>("key"); // of the [FONT_COLOR] section
+    QTest::newRow("airports") << "CmdAirportFont" << "CheckAirports" << "CmdAirportCol" << "Airports";
+    QTest::newRow("labels") << "CmdLabelsFont" << "CheckLabel" << "CmdLabelsColor" << "Labels";
+}
+
+// The name beside the circle takes the font's colour; the circle keeps the
+// layer's.
+void TstFrmKVFeatures::aFontColourChosenColoursTheNamesOnTheMapAndIsWrittenAtTheExit()
+{
+    QFETCH(QString, font);
+    QFETCH(QString, layer);
+    QFETCH(QString, color);
+    QFETCH(QString, key);
+    constexpr int32_t kRed = 0x0000FF;    // 0x00BBGGRR
+    constexpr int32_t kCircle = 0xFF00FF; // nothing else on the map is magenta
+    LoadedEditor e;
+    QVERIFY(e.loaded());
+    kv::FontSetting &setting = font == "CmdAirportFont" ? settings().Airports_Font : settings().Labels_Font;
+    setting.Color = 0x808080;
+    colorOf(color) = kCircle;
+    kv::test::DialogScript script;
+    loadFeatures(script, featureFile(e, kv::fixtures::smallFeatureFile()));
+    window()->show();
+    e.main->ZoomScroll->setValue(13); // the whole map in view
+    click(window()->Check);
+    click(control<QCheckBox>(layer));
+    const int circle = pixelsIn(e.map->PicShowImage(), kCircle);
+    QVERIFY(circle > 0);
+    QCOMPARE(pixelsIn(e.map->PicShowImage(), kRed), 0);
+
+    kv::FontChoice chosen;
+    chosen.name = setting.Name;
+    chosen.size = setting.Size;
+    chosen.color = kRed;
+    script.answerFont(chosen);
+    click(control<QPushButton>(font));
+    QVERIFY(script.verify());
+    QCOMPARE(script.calls().last().initialFont.color, 0x808080u);
+    QCOMPARE(setting.Color, kRed);
+
+    // Red pixels above and to the right of the circle, which is as it was.
+    const QImage picture = e.map->PicShowImage().convertToFormat(QImage::Format_RGB32);
+    QRect name, ring;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const uint32_t bgr = kv::bgrFromColor(picture.pixelColor(x, y));
+            if (bgr == uint32_t(kRed))
+                name |= QRect(x, y, 1, 1);
+            else if (bgr == uint32_t(kCircle))
+                ring |= QRect(x, y, 1, 1);
+        }
+    QVERIFY(!name.isEmpty());
+    QVERIFY2(name.center().x() > ring.right() && name.center().y() < ring.top(),
+             qPrintable(QStringLiteral("name %1,%2 %3×%4, circle %5,%6 %7×%8")
+                            .arg(name.x()).arg(name.y()).arg(name.width()).arg(name.height())
+                            .arg(ring.x()).arg(ring.y()).arg(ring.width()).arg(ring.height())));
+    QCOMPARE(pixelsIn(picture, kCircle), circle);
+
+    Module1::ExitProgram();
+    QCOMPARE(e.run.exits, QList<int>{0});
+    const kv::IniFile ini = kv::IniFile::load(e.run.programFile(QStringLiteral("KV.ini")));
+    QCOMPARE(ini.value(QStringLiteral("FONT_COLOR"), key), QStringLiteral("FF"));
 }
 
 void TstFrmKVFeatures::loadingTwiceDoublesTheLayersAndClearingEmptiesThem()

@@ -431,7 +431,9 @@ void TstFrmKVMainCommands::fontDialogSetsTheHeightsFontButNotItsColour()
     QCOMPARE(s.HeightsFont.Italic, int16_t(-1));
     QCOMPARE(s.HeightsFont.Underline, int16_t(-1));
     QCOMPARE(s.HeightsFont.Strike, int16_t(-1));
+    // The chosen colour goes nowhere: the heights keep theirs.
     QCOMPARE(s.HeightsColor, 0x00FF00);
+    QCOMPARE(s.HeightsFont.Color, 0);
     QCOMPARE(e.redraws->count(), 1);
 }
 
