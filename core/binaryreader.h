@@ -22,9 +22,17 @@ static_assert(std::endian::native == std::endian::little, "theater files are lit
 class BinaryReader {
 public:
     BinaryReader(const QByteArray &data, const QString &fileName)
-        : m_data(data), m_fileName(fileName) {}
+        : m_data(data.constData()), m_size(data.size()), m_fileName(fileName) {}
 
-    qint64 size() const { return m_data.size(); }
+    // The extent of a file of size bytes that is read elsewhere (by position):
+    // seek(), enter() and require() check offsets against it with the same
+    // messages, and it reads nothing itself.
+    static BinaryReader extentOf(qint64 size, const QString &fileName)
+    {
+        return BinaryReader(nullptr, size, fileName);
+    }
+
+    qint64 size() const { return m_size; }
     qint64 pos() const { return m_pos; }
     const QString &fileName() const { return m_fileName; }
 
@@ -76,6 +84,7 @@ public:
     template <typename T> T read()
     {
         static_assert(std::is_trivially_copyable_v<T>);
+        Q_ASSERT(m_data);
         require(sizeof(T));
         T v;
         // require() has checked the bounds; GCC 12 at -O3 still sees the empty
@@ -84,7 +93,7 @@ public:
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #endif
-        std::memcpy(&v, m_data.constData() + m_pos, sizeof(T));
+        std::memcpy(&v, m_data + m_pos, sizeof(T));
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -103,8 +112,9 @@ public:
 
     QByteArray bytes(qint64 n)
     {
+        Q_ASSERT(m_data);
         require(n);
-        QByteArray out = m_data.mid(m_pos, n);
+        QByteArray out(m_data + m_pos, qsizetype(n));
         m_pos += n;
         return out;
     }
@@ -115,6 +125,9 @@ public:
     }
 
 private:
+    BinaryReader(const char *data, qint64 size, const QString &fileName)
+        : m_data(data), m_size(size), m_fileName(fileName) {}
+
     [[noreturn]] void endsEarly(qint64 pos, qint64 bytes) const
     {
         throw FileError(QStringLiteral("\"%1\" ends %2 %3: %4 bytes needed, the file has %5 bytes")
@@ -127,7 +140,8 @@ private:
         return m_record ? record() : QStringLiteral("its data");
     }
 
-    const QByteArray &m_data;
+    const char *m_data; // null for a file's extent
+    qint64 m_size;
     QString m_fileName;
     qint64 m_pos = 0;
     const char *m_record = nullptr;

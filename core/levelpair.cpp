@@ -7,7 +7,6 @@
 #include "platform/savefile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
@@ -61,7 +60,7 @@ void checkGrid(const ElevationGrid &grid, int32_t side, const QString &file)
 }
 
 // The O file, checked against the side, and every entry against the L file.
-QByteArray checkedOffsets(const QString &lFile, const QString &oFile, const QByteArray &l, int32_t side)
+QByteArray checkedOffsets(const QString &lFile, const QString &oFile, qint64 lSize, int32_t side)
 {
     checkPairSide(side);
     const QByteArray o = readWholeFile(oFile);
@@ -72,22 +71,23 @@ QByteArray checkedOffsets(const QString &lFile, const QString &oFile, const QByt
                                 .arg(shown(oFile), QString::number(o.size()), QString::number(side),
                                      QString::number(expected)));
     const int32_t s = pairSegmentsPerSide(o, oFile);
-    checkPairOffsets(o, s, l, lFile, oFile);
+    checkPairOffsets(o, s, lSize, lFile, oFile);
     return o;
 }
 
 // Calls visit(segX, segY, stored bytes) for every entry of a checked pair.
 template <typename Visit>
-void forEachSegment(const QByteArray &l, const QByteArray &o, int32_t side, const QString &lFile,
+void forEachSegment(const PositionedFile &l, const QByteArray &o, int32_t side, const QString &lFile,
                     const QString &oFile, const Progress &progress, Visit visit)
 {
     const int32_t s = segmentsOf(side);
     BinaryReader entries(o, shown(oFile));
-    BinaryReader lr(l, shown(lFile));
+    BinaryReader lr = BinaryReader::extentOf(l.size(), shown(lFile));
+    FileWindow window(l);
     for (int32_t segY = 1; segY <= s; ++segY) {
         for (int32_t segX = 1; segX <= s; ++segX) {
             seekPairSegment(entries, lr, segX, segY, oFile);
-            visit(segX, segY, l.constData() + lr.pos());
+            visit(segX, segY, window.at(lr.pos(), kSegmentBytes));
         }
         progress.set(roundHalfEven(segY * 100.0 / s));
     }
@@ -151,10 +151,10 @@ QString oPathOfLevelFile(const QString &lFile)
 ElevationGrid readPairElevations(const QString &lFile, const QString &oFile, int32_t side, const Progress &progress)
 {
     progress.set(0);
-    const FileBytes l(lFile);
-    const QByteArray o = checkedOffsets(lFile, oFile, l.data(), side);
+    const PositionedFile l(lFile);
+    const QByteArray o = checkedOffsets(lFile, oFile, l.size(), side);
     ElevationGrid grid = newGrid(side, oFile);
-    forEachSegment(l.data(), o, side, lFile, oFile, progress, [&](int32_t segX, int32_t segY, const char *src) {
+    forEachSegment(l, o, side, lFile, oFile, progress, [&](int32_t segX, int32_t segY, const char *src) {
         int16_t *row = grid.data() + gridStart(side, segX, segY);
         for (int inY = 0; inY < kSegmentSide; ++inY, row += side)
             for (int inX = 0; inX < kSegmentSide; ++inX, src += kPostBytes)
@@ -167,8 +167,7 @@ ElevationGrid readElvGrid(const QString &file, int32_t side, const Progress &pro
 {
     checkPairSide(side);
     progress.set(0);
-    QFile in;
-    openRegularFile(in, file);
+    const PositionedFile in(file);
     const qint64 expected = 2 * cells(side);
     if (in.size() != expected)
         throw PairSizeError(QStringLiteral("\"%1\" is %2 bytes long; a grid of %3 × %3 heights is %4 bytes long")
@@ -179,8 +178,7 @@ ElevationGrid readElvGrid(const QString &file, int32_t side, const Progress &pro
     const int32_t rowsPerRead = std::max<int32_t>(1, (1 << 20) / side);
     for (int32_t y = 0; y < side; y += rowsPerRead) {
         const qint64 bytes = 2 * qint64(std::min(rowsPerRead, side - y)) * side;
-        if (in.read(reinterpret_cast<char *>(grid.data() + std::size_t(y) * std::size_t(side)), bytes) != bytes)
-            throw FileError(QStringLiteral("Cannot read \"%1\": %2").arg(shown(file), in.errorString()));
+        in.read(2 * qint64(y) * side, reinterpret_cast<char *>(grid.data() + std::size_t(y) * std::size_t(side)), bytes);
         progress.set(roundHalfEven(double(y + bytes / 2 / side) * 100.0 / side));
     }
     return grid;
@@ -272,11 +270,12 @@ void writePair(StagedFileSet &set, const QString &lFile, const QString &oFile, i
 }
 
 struct StoredPair::Data {
-    FileBytes l;
+    PositionedFile l;
     QByteArray o;
     int32_t s;
+    FileWindow window;
     Data(const QString &lFile, const QString &oFile, int32_t side)
-        : l(lFile), o(checkedOffsets(lFile, oFile, l.data(), side)), s(segmentsOf(side)) {}
+        : l(lFile), o(checkedOffsets(lFile, oFile, l.size(), side)), s(segmentsOf(side)), window(l) {}
 };
 
 StoredPair::StoredPair(const QString &lFile, const QString &oFile, int32_t side)
@@ -288,7 +287,7 @@ void StoredPair::read(int32_t segX, int32_t segY, LxPost *posts) const
 {
     // The entries were checked when the pair was opened.
     const qint64 entry = (qint64(segY - 1) * m->s + (segX - 1)) * 4;
-    decodeSegment(m->l.data().constData() + qFromLittleEndian<qint32>(m->o.constData() + entry), posts);
+    decodeSegment(m->window.at(qFromLittleEndian<qint32>(m->o.constData() + entry), kSegmentBytes), posts);
 }
 
 void writeNewPairFromGrid(const QString &lFile, const QString &oFile, const ElevationGrid &grid, int32_t side,

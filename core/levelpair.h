@@ -36,8 +36,9 @@ QString oPathOfLevelFile(const QString &lFile);
 
 // The heights of the pair: every entry's segment is checked to lie whole in
 // the L file before anything is read. PairSizeError for an O file of
-// another size, FileError for a bad entry or an unreadable file. Progress:
-// 0, then one report per segment row (100 after the last).
+// another size, FileError for a bad entry or an unreadable file (one cut
+// short while it is read included). Progress: 0, then one report per
+// segment row (100 after the last).
 ElevationGrid readPairElevations(const QString &lFile, const QString &oFile, int32_t side,
                                  const Progress &progress = {});
 
@@ -72,7 +73,8 @@ void writePair(StagedFileSet &set, const QString &lFile, const QString &oFile, i
 
 // An existing pair checked against the side (PairSizeError, FileError as for
 // the reader) whose segments are then read one at a time, never decoded
-// whole. The L file stays open (mapped where possible) while it lives.
+// whole. The L file stays open while it lives and is read by position; a
+// read() of a file cut short or failing on its disk throws FileError.
 class StoredPair {
 public:
     StoredPair(const QString &lFile, const QString &oFile, int32_t side);

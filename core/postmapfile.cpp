@@ -54,17 +54,18 @@ LxPost decodePost(const char *src)
 }
 
 // Copies each entry's segment into place, a segment row at a time.
-void fillPosts(PostMap &map, const QByteArray &lData, const QByteArray &oData, int32_t s,
-               const QString &lFile, const QString &oFile, const Progress &progress)
+void fillPosts(PostMap &map, const PositionedFile &lData, const QByteArray &oData, int32_t s, const QString &lFile,
+               const QString &oFile, const Progress &progress)
 {
     BinaryReader entries(oData, shown(oFile));
-    BinaryReader l(lData, shown(lFile));
+    BinaryReader l = BinaryReader::extentOf(lData.size(), shown(lFile));
+    FileWindow window(lData);
     const int32_t side = map.MapWidth;
     const qint64 total = qint64(map.LxArr.size());
     for (int32_t segY = 1; segY <= s; ++segY) {
         for (int32_t segX = 1; segX <= s; ++segX) {
             seekPairSegment(entries, l, segX, segY, oFile);
-            const char *src = lData.constData() + l.pos();
+            const char *src = window.at(l.pos(), kSegmentBytes);
             // A stored segment is contiguous, bottom row first, each row left to right;
             // in the map its rows lie MapWidth posts apart.
             const qint64 first = SegToSerial(segX, segY, 1, 1, side);
@@ -89,11 +90,10 @@ PostMap readPair(const QString &lFile, const QString &oFile, const Progress &pro
     progress.set(0);
     if (!status.isEmpty())
         progress.say(status);
-    // Mapped: an L file may hold far more than the segments its O file names.
-    const FileBytes lFileBytes(lFile);
-    const FileBytes oFileBytes(oFile);
-    const QByteArray &lData = lFileBytes.data();
-    const QByteArray &oData = oFileBytes.data();
+    // Read by position near the segments the O file names, never whole: an L
+    // file may hold far more. The O file is small.
+    const PositionedFile lData(lFile);
+    const QByteArray oData = readWholeFile(oFile);
     logLine(QStringLiteral("Opened L&O Files..."));
 
     const int32_t s = pairSegmentsPerSide(oData, oFile);
@@ -105,7 +105,7 @@ PostMap readPair(const QString &lFile, const QString &oFile, const Progress &pro
                                        "most %3 × %3 posts")
                             .arg(shown(oFile), QString::number(map.MapWidth), QString::number(widest)));
 
-    checkPairOffsets(oData, s, lData, lFile, oFile);
+    checkPairOffsets(oData, s, lData.size(), lFile, oFile);
     map.LxArr = allocatePosts(map.MapWidth, oFile);
     logLine(QStringLiteral("Redimed LxArr, 1 to %1").arg(qint64(map.MapWidth) * map.MapWidth));
 
@@ -146,10 +146,10 @@ void seekPairSegment(BinaryReader &entries, BinaryReader &l, int32_t segX, int32
     l.seek(offset, kSegmentBytes);
 }
 
-void checkPairOffsets(const QByteArray &o, int32_t s, const QByteArray &lData, const QString &lFile, const QString &oFile)
+void checkPairOffsets(const QByteArray &o, int32_t s, qint64 lSize, const QString &lFile, const QString &oFile)
 {
     BinaryReader entries(o, shown(oFile));
-    BinaryReader l(lData, shown(lFile));
+    BinaryReader l = BinaryReader::extentOf(lSize, shown(lFile));
     for (int32_t segY = 1; segY <= s; ++segY)
         for (int32_t segX = 1; segX <= s; ++segX)
             seekPairSegment(entries, l, segX, segY, oFile);

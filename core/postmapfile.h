@@ -26,8 +26,9 @@ constexpr int32_t kMaxMapWidth = 32768;
 // does not leave a whole segment in the L file throws FileError naming the
 // file and the problem, and so does an O file of a map wider than
 // kMaxMapWidth; FileError too when memory for the posts runs out. The L file
-// is mapped, so only the segments the O file names are read. Paths are used
-// as given (the caller resolves them).
+// is read by position, only near the segments the O file names; a file cut
+// short by another program or failing on its disk while it is read gives
+// FileError naming it. Paths are used as given (the caller resolves them).
 PostMap LoadLFile(const QString &lFile, const QString &oFile, const Progress &progress = {});
 
 // The same reader for the pair of any level, without status text or log
@@ -47,8 +48,8 @@ int32_t pairSegmentsPerSide(const QByteArray &o, const QString &oFile);
 class BinaryReader;
 void seekPairSegment(BinaryReader &entries, BinaryReader &l, int32_t segX, int32_t segY, const QString &oFile);
 
-// Every one of the S² entries of o must point at a whole segment inside l.
-void checkPairOffsets(const QByteArray &o, int32_t s, const QByteArray &l, const QString &lFile,
-                      const QString &oFile);
+// Every one of the S² entries of o must point at a whole segment inside an L
+// file of lSize bytes.
+void checkPairOffsets(const QByteArray &o, int32_t s, qint64 lSize, const QString &lFile, const QString &oFile);
 
 } // namespace kv

@@ -2,6 +2,7 @@
 #include "core/postmapfile.h"
 #include "tests/fixtures/fixturefile.h"
 #include "tests/fixtures/theaterbuilder.h"
+#include "tests/support/failingdisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -237,6 +238,49 @@ private slots:
         }
         QCOMPARE(bytesOf(t.L0Path), l);
         QCOMPARE(bytesOf(t.O0Path), o);
+    }
+
+    // Another program cuts a file short after the reader has sized it: the
+    // reader refuses it naming that file, and the program goes on.
+    void aFileCutShortAfterItWasSizedIsRefusedNamingIt_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("toZero"); // else cut inside its last segment, entry or row
+        for (const char *reader : {"readPairElevations", "rewritePairElevations"})
+            for (const char *file : {"L0", "O0"})
+                for (bool toZero : {true, false})
+                    QTest::addRow("%s, %s cut %s", reader, file, toZero ? "to 0 bytes" : "inside its end")
+                        << reader << file << toZero;
+        QTest::newRow("readElvGrid, ELV cut to 0 bytes") << "readElvGrid" << "ELV" << true;
+        QTest::newRow("readElvGrid, ELV cut inside its last rows") << "readElvGrid" << "ELV" << false;
+    }
+
+    void aFileCutShortAfterItWasSizedIsRefusedNamingIt()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QString, file);
+        QFETCH(bool, toZero);
+        QTemporaryDir dir;
+        const Theater t = level0Theater(dir);
+        const QString cutFile = file == "L0" ? t.L0Path : file == "O0" ? t.O0Path : t.ElvPath;
+        // Inside a segment of 2304 bytes, an entry of 4, a row of 128.
+        const qint64 lost = file == "O0" ? 2 : 1000;
+        const test::FileCutAfterSizing cut(cutFile, toZero ? 0 : QFileInfo(cutFile).size() - lost);
+
+        try {
+            if (reader == "readPairElevations")
+                readPairElevations(t.L0Path, t.O0Path, kSide);
+            else if (reader == "rewritePairElevations")
+                rewritePairElevations(t.L0Path, t.O0Path, edited(t.Level0Heights), kSide);
+            else
+                readElvGrid(t.ElvPath, kSide);
+            QFAIL("a file cut short was read");
+        } catch (const FileError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Cannot read \"%1\": the file is shorter than when it was opened")
+                                      .arg(QDir::toNativeSeparators(cutFile)));
+        }
+        QVERIFY(cut.happened());
     }
 
     void aFailedWriteLeavesTheOldPair()

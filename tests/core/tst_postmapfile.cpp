@@ -196,6 +196,64 @@ private slots:
         QVERIFY(actual.LxArr == expected.LxArr);
     }
 
+    // 16 × 16 segments, about 590 KB: the reader takes the L2 in several reads.
+    void segmentsInAnyStoredOrderLoadWhereTheirEntriesPutThem_data()
+    {
+        QTest::addColumn<QString>("order");
+        for (const char *order : {"entry order", "reversed", "two halves interleaved",
+                                  "one segment shared by every third entry", "shuffled"})
+            QTest::newRow(order) << order;
+    }
+
+    void segmentsInAnyStoredOrderLoadWhereTheirEntriesPutThem()
+    {
+        QFETCH(QString, order);
+        constexpr int s = 16, n = s * s;
+        constexpr qint32 sharedTag = 999;
+        // Where entry i is stored among the n segments, and the tag it shows.
+        const auto place = [&](int i) {
+            if (order == "reversed")
+                return n - 1 - i;
+            if (order == "two halves interleaved")
+                return i % 2 == 0 ? i / 2 : n / 2 + i / 2;
+            if (order == "shuffled")
+                return i * 97 % n;
+            return i;
+        };
+        const auto tagOf = [&](int i) {
+            return order.startsWith("one segment shared") && i % 3 == 0 ? sharedTag : qint32(i + 1);
+        };
+        // Stored after 5 stray bytes, with 7 more before every tenth segment;
+        // the shared segment first.
+        QByteArray l(5, 'x');
+        qint32 sharedAt = -1;
+        if (order.startsWith("one segment shared")) {
+            sharedAt = qint32(l.size());
+            l += encodeSegment(sharedTag);
+        }
+        std::vector<int> entryAt(n);
+        for (int i = 0; i < n; ++i)
+            entryAt[std::size_t(place(i))] = i;
+        QList<qint32> offsets(n);
+        for (int stored = 0; stored < n; ++stored) {
+            const int entry = entryAt[std::size_t(stored)];
+            if (stored % 10 == 0)
+                l += QByteArray(7, 'y');
+            offsets[entry] = tagOf(entry) == sharedTag ? sharedAt : qint32(l.size());
+            if (tagOf(entry) != sharedTag)
+                l += encodeSegment(tagOf(entry));
+        }
+        QTemporaryDir dir;
+        const Pair p = writePair(dir, l, encodeOffsets(offsets));
+
+        const PostMap map = LoadLFile(p.l, p.o);
+
+        QCOMPARE(map.MapWidth, s * 16);
+        for (int y = 1; y <= s * 16; ++y)
+            for (int x = 1; x <= s * 16; ++x)
+                QCOMPARE(postAt(map, x, y), expectedPost(tagOf((y - 1) / 16 * s + (x - 1) / 16), (x - 1) % 16 + 1, (y - 1) % 16 + 1));
+    }
+
     void reportsZeroThenOneStepPerSegmentRow()
     {
         QTemporaryDir dir;
@@ -344,6 +402,50 @@ private slots:
         for (int y = 1; y <= 64; ++y)
             for (int x = 1; x <= 64; ++x)
                 QCOMPARE(postAt(map, x, y), expectedPost((y - 1) / 16 * 4 + (x - 1) / 16 + 1, (x - 1) % 16 + 1, (y - 1) % 16 + 1));
+    }
+
+    // Another program cuts a file short (a copy still running, a tool
+    // rewriting the theater) after the reader has sized it: the load is
+    // refused naming that file, and the program goes on.
+    void aFileCutShortAfterItWasSizedIsRefusedNamingIt_data()
+    {
+        QTest::addColumn<bool>("generic"); // readLxPair, else LoadLFile
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("kept"); // bytes left of the file
+        // 12 × 12 segments in entry order: more than the reader takes in at one read.
+        const qint64 l = 144 * 2304, o = 144 * 4;
+        for (bool generic : {false, true}) {
+            const char *reader = generic ? "readLxPair" : "LoadLFile";
+            QTest::addRow("%s, L2 cut to 0 bytes", reader) << generic << "theater.l2" << qint64(0);
+            QTest::addRow("%s, L2 cut inside its first segment", reader) << generic << "theater.l2" << qint64(1000);
+            QTest::addRow("%s, L2 cut inside its last segment", reader) << generic << "theater.l2" << l - 1000;
+            QTest::addRow("%s, O2 cut to 0 bytes", reader) << generic << "theater.o2" << qint64(0);
+            QTest::addRow("%s, O2 cut inside its last entry", reader) << generic << "theater.o2" << o - 2;
+        }
+    }
+
+    void aFileCutShortAfterItWasSizedIsRefusedNamingIt()
+    {
+        QFETCH(bool, generic);
+        QFETCH(QString, file);
+        QFETCH(qint64, kept);
+        QTemporaryDir dir;
+        const auto [l, o] = orderedMap(12);
+        const Pair p = writePair(dir, l, o);
+        const QString cutFile = dir.filePath(file);
+        const test::FileCutAfterSizing cut(cutFile, kept);
+
+        try {
+            if (generic)
+                readLxPair(p.l, p.o);
+            else
+                LoadLFile(p.l, p.o);
+            QFAIL("a file cut short was loaded");
+        } catch (const FileError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Cannot read \"%1\": the file is shorter than when it was opened")
+                                      .arg(QDir::toNativeSeparators(cutFile)));
+        }
+        QVERIFY(cut.happened());
     }
 
     void refusesAMissingFile_data()

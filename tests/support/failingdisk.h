@@ -1,10 +1,13 @@
 #pragma once
+#include "platform/readfile.h"
 #include "platform/savefile.h"
 
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kv::test {
@@ -92,6 +95,27 @@ public:
     ~FailingStagedStep() { kv::StagedFileSet::setFailureSeam({}); }
     FailingStagedStep(const FailingStagedStep &) = delete;
     FailingStagedStep &operator=(const FailingStagedStep &) = delete;
+};
+
+// For its scope, the file at path is cut to length bytes the first time a
+// reader has opened and sized it, before it reads: another program rewriting
+// or still copying the file. happened() tells that the cut was made.
+class FileCutAfterSizing {
+public:
+    FileCutAfterSizing(const QString &path, qint64 length) : m_cut(std::make_shared<bool>(false))
+    {
+        kv::setOpenedFileSeam([path, length, cut = m_cut](const QString &opened) {
+            if (!*cut && opened == path)
+                *cut = QFile::resize(path, length);
+        });
+    }
+    ~FileCutAfterSizing() { kv::setOpenedFileSeam({}); }
+    FileCutAfterSizing(const FileCutAfterSizing &) = delete;
+    FileCutAfterSizing &operator=(const FileCutAfterSizing &) = delete;
+    bool happened() const { return *m_cut; }
+
+private:
+    std::shared_ptr<bool> m_cut;
 };
 
 // For its scope, the existing file at path cannot be replaced: as root it is
