@@ -79,6 +79,28 @@ QStringList misnamedFrames(const QWidget *window)
     return misnamed;
 }
 
+// The map editor's windows (a loaded editor's) and the other windows and
+// dialogs, made for a sweep over all of them.
+struct EveryWindow {
+    FrmKVRebiuldTheater tool;
+    FrmKVHeightCols heights;
+    FrmKVAreasPathsOptions areas;
+    FrmBINOPtions tileSetOptions;
+    FrmKVTileDetails details{false};
+    FrmStartUp startUp;
+
+    EveryWindow() { tool.setAttribute(Qt::WA_DeleteOnClose, false); }
+
+    QList<QWidget *> windows()
+    {
+        const kv::Forms &f = kv::forms();
+        return {f.FrmKVMain,     f.FrmKVMap,           f.FrmKVTilePal, f.FrmKVTheaterPreview,
+                f.FrmKVFeatures, f.frmKVSearchResults, f.frmMAPMain,   f.FrmBINTileEdit,
+                &startUp,        &tool,                &heights,       &areas,
+                &tileSetOptions, &details};
+    }
+};
+
 // Push buttons of one window that a screen reader names alike: "Edit" said
 // of two buttons leaves the listener to guess which.
 QStringList buttonsSharingASpokenName(QWidget *window)
@@ -173,20 +195,9 @@ private slots:
     {
         kv::test::LoadedEditor editor;
         QVERIFY(editor.loaded());
-        const kv::Forms &f = kv::forms();
-        FrmKVRebiuldTheater tool;
-        tool.setAttribute(Qt::WA_DeleteOnClose, false);
-        FrmKVHeightCols heights;
-        FrmKVAreasPathsOptions areas;
-        FrmBINOPtions tileSetOptions;
-        FrmKVTileDetails details(false);
-        FrmStartUp startUp;
-        const QList<QWidget *> windows = {f.FrmKVMain,     f.FrmKVMap,           f.FrmKVTilePal, f.FrmKVTheaterPreview,
-                                          f.FrmKVFeatures, f.frmKVSearchResults, f.frmMAPMain,   f.FrmBINTileEdit,
-                                          &startUp,        &tool,                &heights,       &areas,
-                                          &tileSetOptions, &details};
+        EveryWindow every;
         QStringList misnamed;
-        for (QWidget *w : windows)
+        for (QWidget *w : every.windows())
             if (w)
                 misnamed << misnamedFrames(w);
         QVERIFY2(misnamed.isEmpty(), qPrintable(misnamed.join(QLatin1String("; "))));
@@ -196,27 +207,15 @@ private slots:
     {
         kv::test::LoadedEditor editor;
         QVERIFY(editor.loaded());
-        const kv::Forms &f = kv::forms();
-        FrmKVRebiuldTheater tool;
-        tool.setAttribute(Qt::WA_DeleteOnClose, false);
-        FrmKVHeightCols heights;
-        FrmKVAreasPathsOptions areas;
-        FrmBINOPtions tileSetOptions;
-        FrmKVTileDetails details(false);
-        FrmStartUp startUp;
-        QPointer<FrmBINTileDet> tileDetails = FrmBINTileDet::open(1, 0, f.FrmBINTileEdit);
+        EveryWindow every;
+        QPointer<FrmBINTileDet> tileDetails = FrmBINTileDet::open(1, 0, kv::forms().FrmBINTileEdit);
         QVERIFY(tileDetails);
         kv::state().WorkingTile.Areas.push_back({});
         kv::state().WorkingTile.Paths.push_back({});
         FrmBINAreasEdit area(tileDetails, int32_t(kv::state().WorkingTile.Areas.size()));
         FrmBINPathEdit path(tileDetails, int32_t(kv::state().WorkingTile.Paths.size()));
-        const QList<QWidget *> windows = {f.FrmKVMain,     f.FrmKVMap,           f.FrmKVTilePal, f.FrmKVTheaterPreview,
-                                          f.FrmKVFeatures, f.frmKVSearchResults, f.frmMAPMain,   f.FrmBINTileEdit,
-                                          &startUp,        &tool,                &heights,       &areas,
-                                          &tileSetOptions, &details,            tileDetails,    &area,
-                                          &path};
         QStringList shared;
-        for (QWidget *w : windows)
+        for (QWidget *w : every.windows() + QList<QWidget *>{tileDetails, &area, &path})
             if (w)
                 shared << buttonsSharingASpokenName(w);
         QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QLatin1String("; "))));
