@@ -79,6 +79,10 @@ FontColorDialog::FontColorDialog(const FontChoice &initial, QWidget *parent)
     setObjectName(QStringLiteral("FontDialog"));
     setWindowTitle(QStringLiteral("Font"));
     setCurrentFont(fontFrom(initial));
+    // A family this system lacks is shown by a stand-in; left as it is, the
+    // setting keeps its own name.
+    m_initialName = initial.name;
+    m_shownFamily = currentFont().family();
 
     m_colorBox = new QComboBox(this);
     m_colorBox->setObjectName(QStringLiteral("cboColor"));
@@ -184,7 +188,7 @@ FontChoice FontColorDialog::choice() const
 {
     const QFont font = currentFont();
     FontChoice result;
-    result.name = font.family();
+    result.name = font.family() == m_shownFamily ? m_initialName : font.family();
     result.size = font.pointSizeF();
     result.bold = font.bold();
     result.italic = font.italic();

@@ -33,6 +33,8 @@ private:
     QComboBox *m_colorBox = nullptr;
     QLineEdit *m_sample = nullptr;
     uint32_t m_color = 0;
+    QString m_initialName;
+    QString m_shownFamily; // the family shown for m_initialName
     bool m_updating = false;
 };
 

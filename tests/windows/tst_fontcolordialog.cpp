@@ -121,6 +121,7 @@ private slots:
     void aCancelledDialogGivesNothing_data();
     void aCancelledDialogGivesNothing();
     void fitsTheScreenAndTheColourIsSpokenAndReachedByKeyboard();
+    void aFontThisSystemLacksKeepsItsNameUnlessAnotherIsChosen();
 };
 
 void TstFontColorDialog::showsTheFontAndItsColourInExactlyThatColour_data()
@@ -243,6 +244,28 @@ void TstFontColorDialog::aCancelledDialogGivesNothing()
             button(dialog, QDialogButtonBox::Cancel)->click();
     });
     QVERIFY(!dialogs.chooseFont(boldUnderlined(0x0000FFu)).has_value());
+}
+
+// KV.ini names Windows fonts ("Arial") that a Linux system may lack; the
+// dialog shows the family it stands in with, and OK for a colour alone must
+// not write that family over the setting.
+void TstFontColorDialog::aFontThisSystemLacksKeepsItsNameUnlessAnotherIsChosen()
+{
+    kv::FontChoice lacking = boldUnderlined(0);
+    lacking.name = QStringLiteral("Kelvane No Such Family");
+    {
+        kv::FontColorDialog dialog(lacking);
+        QVERIFY(dialog.currentFont().family() != lacking.name); // a stand-in is shown
+        dialog.setColor(0x0000FFu);
+        const kv::FontChoice kept = dialog.choice();
+        QCOMPARE(kept.name, lacking.name);
+        QCOMPARE(kept.color, 0x0000FFu);
+    }
+    {
+        kv::FontColorDialog dialog(lacking);
+        dialog.setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 12));
+        QCOMPARE(dialog.choice().name, QStringLiteral("DejaVu Serif"));
+    }
 }
 
 void TstFontColorDialog::fitsTheScreenAndTheColourIsSpokenAndReachedByKeyboard()
